@@ -1,0 +1,17 @@
+#pragma once
+// How a column value becomes text. A null value reads as the empty text (it never repeats an
+// earlier value); text is used exactly as stored (no legacy code-page round trip); numbers
+// become their decimal text; raw bytes have no text form and raise ConversionError.
+#include "db/field_value.h"
+#include <QString>
+
+namespace kestrel {
+
+class Recordset;
+
+QString fieldText(const FieldValue& value);
+
+// GetFieldValue + fieldText: DatabaseError from the store, ConversionError for raw bytes.
+QString readFieldText(Recordset& set, const QString& column);
+
+} // namespace kestrel

@@ -1,0 +1,53 @@
+#pragma once
+// A record set over "Select * from <table>", kept as a dynaset keyed by rowid: the keys are
+// read once at Open in rowid order; every read fetches the current row by its key, so changes
+// made meanwhile by another connection are seen. Rows added through the set go to its end;
+// rows deleted through it are skipped by every move. Every failure raises DatabaseError.
+#include "db/field_value.h"
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace kestrel {
+
+class Database;
+
+class Recordset {
+public:
+    // Binding only records the database; nothing is touched until Open.
+    explicit Recordset(Database& database);
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    static constexpr int dbOpenDynaset = 2;
+
+    // Runs the statement; afterwards the first row is current when there is one.
+    void Open(int type, const QString& statement, int options);
+    void Close();
+    bool IsOpen() const;
+
+    bool IsBOF() const; // true when the set holds no rows (or is before its first row)
+    bool IsEOF() const; // true when the set holds no rows, or a move went past the last row
+    void MoveFirst();   // DatabaseError on a set without rows
+    void MoveNext();    // past the last row IsEOF becomes true
+    void Move(std::int32_t rows);
+
+    // The current row's value; DatabaseError without a current row or for an unknown column.
+    FieldValue GetFieldValue(const QString& column);
+    // Sets a column of the row being added or edited; stored as text by Update.
+    void SetFieldValue(const QString& column, const QString& text);
+    void AddNew();
+    void Edit();
+    void Update();
+    void Delete();
+
+private:
+    struct State;
+    Database& database_;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace kestrel

@@ -1,0 +1,35 @@
+#pragma once
+// The open and close bracket every action uses, with its failure flag. While the flag is set
+// every operation refuses at once and returns 0; opening what is open and closing what is
+// closed both succeed. The main window carries one of these (its databaseFailed flag).
+#include <QString>
+#include <functional>
+
+namespace kestrel {
+
+class Recordset;
+
+class ScannerAccess {
+public:
+    // reportFailure shows "数据库连接失败!" to the administrator (a framework message box).
+    explicit ScannerAccess(std::function<void(const QString&)> reportFailure);
+
+    bool databaseFailed = false;
+
+    int OpenDatabase();
+    int CloseDatabase();
+    int OpenUserTable();
+    int CloseUserTable();
+    int OpenSwitchTable();
+    int CloseSwitchTable();
+
+private:
+    std::function<void(const QString&)> reportFailure_;
+};
+
+// The record-set half of the bracket, shared with the login dialogs' own flags: no message,
+// the flag set on a store failure.
+int openRecordset(Recordset& set, bool& failed, const char* statement);
+int closeRecordset(Recordset& set, bool& failed);
+
+} // namespace kestrel

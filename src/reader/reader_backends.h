@@ -1,0 +1,13 @@
+#pragma once
+// The module library and storage bus this process uses: the hardware ones in `kestrel`, the
+// simulated ones in `kestrel-sim` and the tests. main() installs them before any window opens.
+namespace kestrel {
+
+class ModuleLibrary;
+class StorageBus;
+
+void installReaderBackends(ModuleLibrary* library, StorageBus* bus);
+ModuleLibrary& installedModuleLibrary();
+StorageBus& installedStorageBus();
+
+} // namespace kestrel
