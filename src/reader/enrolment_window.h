@@ -7,7 +7,7 @@
 namespace kestrel {
 
 class EnrolmentWindow {
-public:
+  public:
     virtual ~EnrolmentWindow() = default;
     virtual void setStatusText(const QString& text) = 0;
     // A window message box: text, caption, no icon, OK only.
@@ -15,7 +15,7 @@ public:
     // A fixed pause (1000 or 100 ms) that keeps the window painted but takes no input.
     virtual void pause(int milliseconds) = 0;
 
-    std::int32_t deviceHandle = -1; // the open module, -1 when none is open
+    std::int32_t deviceHandle = -1;  // the open module, -1 when none is open
     std::int32_t templateLength = 0; // written by the template upload; never read
 };
 

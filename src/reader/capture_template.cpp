@@ -1,0 +1,29 @@
+#include "reader/capture_template.h"
+
+#include "reader/enrolment_sequence.h"
+#include "reader/enrolment_texts.h"
+#include "reader/presence_probe.h"
+#include "reader/reader_backends.h"
+
+namespace kestrel {
+
+// Contract: without a reader shows the box and returns 0 before any library call; with one,
+// closes the probe's handle at once (only the yes or no is needed) and runs the enrolment.
+int CaptureTemplate(EnrolmentWindow& window, std::uint8_t* area, ModuleLibrary& library,
+                    StorageBus& bus) {
+    const int drive = FindReaderDrive(bus);
+    if (drive == StorageBus::kInvalidHandle) {
+        window.showReaderMessage(enrolment_texts::kReaderMissing.toString(),
+                                 enrolment_texts::kBoxCaption.toString());
+        return 0;
+    }
+    bus.close(drive);
+    return EnrolmentSequence(window, area, library).run();
+}
+
+// Contract: as above, with the backends installed for this process.
+int CaptureTemplate(EnrolmentWindow& window, std::uint8_t* area) {
+    return CaptureTemplate(window, area, installedModuleLibrary(), installedStorageBus());
+}
+
+} // namespace kestrel

@@ -1,0 +1,26 @@
+#include "reader/hardware_reader.h"
+
+#include "reader/dl_module_library.h"
+#include "reader/linux_storage_bus.h"
+#include "reader/reader_backends.h"
+
+namespace kestrel {
+
+// Contract: the same object at every call, built at the first; nothing is loaded before an open.
+ModuleLibrary& hardwareModuleLibrary() {
+    static DlModuleLibrary library;
+    return library;
+}
+
+// Contract: the same object at every call, built at the first.
+StorageBus& hardwareStorageBus() {
+    static LinuxStorageBus bus;
+    return bus;
+}
+
+// Contract: afterwards the installed backends are the hardware ones.
+void installHardwareReader() {
+    installReaderBackends(&hardwareModuleLibrary(), &hardwareStorageBus());
+}
+
+} // namespace kestrel
