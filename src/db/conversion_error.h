@@ -9,6 +9,8 @@ namespace kestrel {
 
 // The code for "a value of this type cannot become text".
 inline constexpr std::uint32_t kTypeMismatchCode = 0x80020005u;
+// The code for "memory ran out while converting".
+inline constexpr std::uint32_t kOutOfMemoryCode = 0x8007000Eu;
 
 // The message for a failure code: the platform's text where it has one, otherwise
 // "IDispatch error #%d" for 0x80040201..0x8004FFFF (low 16 bits less 0x200) and
@@ -16,13 +18,13 @@ inline constexpr std::uint32_t kTypeMismatchCode = 0x80020005u;
 QString conversionMessage(std::uint32_t code);
 
 class ConversionError : public std::exception {
-public:
+  public:
     explicit ConversionError(std::uint32_t code) : code_(code) {}
     std::uint32_t code() const noexcept { return code_; }
     QString message() const { return conversionMessage(code_); }
     const char* what() const noexcept override { return "field value has no text form"; }
 
-private:
+  private:
     std::uint32_t code_;
 };
 

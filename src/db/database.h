@@ -5,6 +5,7 @@
 // SQLite has no file password. The connect text (";pwd=...") is parsed and its password is
 // accepted and kept, so that callers pass it as the scanner's software does, but the engine
 // does not use it.
+#include "db/sqlite_handles.h"
 #include <QString>
 #include <vector>
 
@@ -15,7 +16,11 @@ namespace kestrel {
 class Recordset;
 
 class Database {
-public:
+  public:
+    // How long a statement waits for a lock another connection holds before it fails: a short
+    // write by the scanner's software makes us wait, not fail.
+    static constexpr int kBusyTimeoutMs = 5000;
+
     Database() = default;
     ~Database();
     Database(const Database&) = delete;
@@ -24,18 +29,29 @@ public:
     // Opens the existing file at path. A missing file, a file that is not a database, a file
     // held by another writer past the busy time-out: DatabaseError. Never creates a file.
     // Exclusive and read-only are honoured; the connect text must be empty or ";key=value..."
+    //
+    // The schema is read at once, so a file that is not a database fails here and not at the
+    // first record set; a database without a single table is not the scanner's either and is
+    // refused the same way. exclusive=true holds the file's lock until Close: read-write, no
+    // other connection can read or write; read-only, none can write. Open on an open object
+    // raises DatabaseError and leaves the open connection as it was.
     void Open(const QString& path, bool exclusive, bool readOnly, const QString& connect);
-    // Closes every open record set on this database, then the file.
+    // Closes every open record set on this database, then the file. Closing a closed object
+    // does nothing. DatabaseError (the object stays open) if the engine refuses to close.
     void Close();
     bool IsOpen() const { return handle_ != nullptr; }
 
+    // The password of the last successful Open's connect text (see the note above).
+    const QString& password() const { return password_; }
+
     // For the record sets of this database.
-    sqlite3* handle() const { return handle_; }
+    sqlite3* handle() const { return handle_.get(); }
     void attach(Recordset* set);
     void detach(Recordset* set);
 
-private:
-    sqlite3* handle_ = nullptr;
+  private:
+    ConnectionPtr handle_;
+    QString password_;
     std::vector<Recordset*> openSets_;
 };
 

@@ -8,12 +8,12 @@
 namespace kestrel {
 
 class DatabaseError : public std::exception {
-public:
+  public:
     explicit DatabaseError(QString description);
     const QString& description() const noexcept { return description_; }
     const char* what() const noexcept override { return utf8_.constData(); }
 
-private:
+  private:
     QString description_;
     QByteArray utf8_;
 };

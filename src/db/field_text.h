@@ -9,6 +9,8 @@ namespace kestrel {
 
 class Recordset;
 
+// Real numbers become the shortest text that reads back as the same number ("2.5", "0.1",
+// "1e+20"), not a fixed count of digits that shows noise such as "0.10000000000000001".
 QString fieldText(const FieldValue& value);
 
 // GetFieldValue + fieldText: DatabaseError from the store, ConversionError for raw bytes.

@@ -8,6 +8,8 @@ namespace kestrel {
 
 using FieldValue = std::variant<std::monostate, qint64, double, QString, QByteArray>;
 
-inline bool isNull(const FieldValue& value) { return std::holds_alternative<std::monostate>(value); }
+inline bool isNull(const FieldValue& value) {
+    return std::holds_alternative<std::monostate>(value);
+}
 
 } // namespace kestrel

@@ -10,12 +10,14 @@
 #include <memory>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace kestrel {
 
 class Database;
 
 class Recordset {
-public:
+  public:
     // Binding only records the database; nothing is touched until Open.
     explicit Recordset(Database& database);
     ~Recordset();
@@ -31,9 +33,11 @@ public:
 
     bool IsBOF() const; // true when the set holds no rows (or is before its first row)
     bool IsEOF() const; // true when the set holds no rows, or a move went past the last row
-    void MoveFirst();   // DatabaseError on a set without rows
-    void MoveNext();    // past the last row IsEOF becomes true
-    void Move(std::int32_t rows);
+    // Moves skip rows deleted through this set and end a row being added or edited without
+    // writing it. Moving on from past the last row (or back from before the first) raises.
+    void MoveFirst();             // DatabaseError on a set without rows
+    void MoveNext();              // past the last row IsEOF becomes true
+    void Move(std::int32_t rows); // rows on (back when negative); beyond the end: IsEOF
 
     // The current row's value; DatabaseError without a current row or for an unknown column.
     FieldValue GetFieldValue(const QString& column);
@@ -44,8 +48,14 @@ public:
     void Update();
     void Delete();
 
-private:
+  private:
     struct State;
+    void requireOpen() const;
+    sqlite3_stmt* readStatement(const QString& column);
+    void insertPending();
+    void updatePending();
+    void bindPending(sqlite3_stmt* statement);
+
     Database& database_;
     std::unique_ptr<State> state_;
 };

@@ -9,13 +9,19 @@ namespace kestrel {
 
 class Recordset;
 
+// What the administrator is shown when the database file cannot be opened or closed.
+inline constexpr const char* kDatabaseFailureText = "数据库连接失败!";
+
 class ScannerAccess {
-public:
+  public:
     // reportFailure shows "数据库连接失败!" to the administrator (a framework message box).
     explicit ScannerAccess(std::function<void(const QString&)> reportFailure);
 
     bool databaseFailed = false;
 
+    // Opens ScannerDatabase at the path under the common data folder. A failed folder lookup
+    // returns 0 silently with the flag clear; a path longer than kMaxDatabasePath or a failed
+    // open reports kDatabaseFailureText once, sets the flag and returns 0.
     int OpenDatabase();
     int CloseDatabase();
     int OpenUserTable();
@@ -23,7 +29,9 @@ public:
     int OpenSwitchTable();
     int CloseSwitchTable();
 
-private:
+  private:
+    int databaseFailure();
+
     std::function<void(const QString&)> reportFailure_;
 };
 

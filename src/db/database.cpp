@@ -1,0 +1,123 @@
+#include "db/database.h"
+
+#include "db/connect_text.h"
+#include "db/database_error.h"
+#include "db/recordset.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace kestrel {
+
+namespace {
+
+/*
+** The file name as the engine must see it. The engine gives a few names a meaning of their
+** own ("" is a new temporary database, ":memory:" one in memory, "file:..." may be a URI);
+** a relative name is given a leading "./" so that it always names a file, and an empty name
+** fails as an open error, so that no database is ever created.
+*/
+QByteArray engineFileName(const QString& path) {
+    if (path.isEmpty())
+        throw DatabaseError(QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
+    const QString name = QDir::isRelativePath(path) ? QStringLiteral("./") + path : path;
+    return QFile::encodeName(name);
+}
+
+/*
+** Makes db hold its lock until it is closed. Exclusive locking mode keeps every lock the
+** connection once took; a read-write connection then takes the write lock at once, so no
+** other connection can read or write; a read-only one keeps the read lock that the schema
+** read takes, so no other connection can write.
+*/
+void takeExclusiveLock(sqlite3* db, bool readOnly) {
+    executeSql(db, "PRAGMA locking_mode=EXCLUSIVE");
+    if (!readOnly)
+        executeSql(db, "BEGIN EXCLUSIVE; COMMIT");
+}
+
+/*
+** Reads the schema so that a file that is not a database (or is locked past the busy
+** time-out) fails at Open. A file without a single schema object cannot be the scanner's
+** database (an empty file is such a "database") and fails with the engine's own text for a
+** file that is not a database.
+*/
+void readSchema(sqlite3* db) {
+    StatementPtr count = prepareStatement(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (sqlite3_step(count.get()) != SQLITE_ROW)
+        throwEngineError(db);
+    if (sqlite3_column_int64(count.get(), 0) == 0)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB)));
+}
+
+} // namespace
+
+Database::~Database() {
+    try {
+        Close();
+    } catch (const DatabaseError&) {
+        // Nothing can report it here; the connection's owner closes it regardless.
+    }
+}
+
+/*
+** Opens path read-write (or read-only), never with the create flag, so a missing file is an
+** open error and leaves no file behind. Every setting that a later step relies on is made
+** before the object counts as open: on any failure the connection is closed again by its
+** owner and the object stays closed.
+*/
+void Database::Open(const QString& path, bool exclusive, bool readOnly, const QString& connect) {
+    if (handle_ != nullptr)
+        throw DatabaseError(QStringLiteral("database is already open"));
+    const ConnectText parsed = parseConnectText(connect);
+    const QByteArray fileName = engineFileName(path);
+
+    sqlite3* raw = nullptr;
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int rc = sqlite3_open_v2(fileName.constData(), &raw, flags, nullptr);
+    ConnectionPtr connection(raw);
+    if (rc != SQLITE_OK)
+        throwEngineError(raw);
+
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    // A double-quoted name that is not a column must be an error, not a text literal: the
+    // record sets quote every column name, and a missing column has to raise.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    if (exclusive)
+        takeExclusiveLock(raw, readOnly);
+    readSchema(raw);
+
+    handle_ = std::move(connection);
+    password_ = parsed.password;
+}
+
+/*
+** Closes the record sets first (they finalize their statements, which the engine needs
+** before it lets the connection go), then the connection. If the engine still refuses, the
+** error is raised and the object stays open.
+*/
+void Database::Close() {
+    if (handle_ == nullptr)
+        return;
+    const std::vector<Recordset*> sets = openSets_;
+    for (Recordset* set : sets)
+        set->Close();
+    if (sqlite3_close(handle_.get()) != SQLITE_OK)
+        throwEngineError(handle_.get());
+    (void)handle_.release();
+    password_.clear();
+}
+
+void Database::attach(Recordset* set) {
+    if (std::find(openSets_.begin(), openSets_.end(), set) == openSets_.end())
+        openSets_.push_back(set);
+}
+
+void Database::detach(Recordset* set) {
+    openSets_.erase(std::remove(openSets_.begin(), openSets_.end(), set), openSets_.end());
+}
+
+} // namespace kestrel

@@ -1,0 +1,291 @@
+#include "db/recordset.h"
+
+#include "db/database.h"
+#include "db/database_error.h"
+#include "db/row_keys.h"
+#include "db/select_statement.h"
+#include "db/sqlite_handles.h"
+#include "db/sqlite_values.h"
+
+#include <QStringList>
+#include <sqlite3.h>
+#include <utility>
+
+namespace kestrel {
+
+namespace {
+
+enum class Pending { None, Add, Edit };
+
+DatabaseError noCurrentRow() {
+    return DatabaseError(QStringLiteral("no current row"));
+}
+
+DatabaseError rowGone() {
+    return DatabaseError(QStringLiteral("the current row no longer exists"));
+}
+
+} // namespace
+
+struct Recordset::State {
+    bool open = false;
+    QString quotedTable;
+    RowKeys keys;
+    // One compiled "SELECT <column> FROM <table> WHERE rowid=?" per column read: a list fill
+    // reads the same column of every row.
+    std::map<QString, StatementPtr> reads;
+    Pending pending = Pending::None;
+    qint64 editKey = 0;
+    std::vector<std::pair<QString, QString>> values; // the row being added or edited
+};
+
+Recordset::Recordset(Database& database) : database_(database), state_(std::make_unique<State>()) {}
+
+Recordset::~Recordset() {
+    Close();
+}
+
+/*
+** Reads the keys of every row of the statement's table in rowid order and stands on the
+** first. Only a dynaset (type 2) with options 0 over "Select * from <table>" is supported;
+** the set must be closed and its database open. A missing table raises the engine's text.
+*/
+void Recordset::Open(int type, const QString& statement, int options) {
+    if (state_->open)
+        throw DatabaseError(QStringLiteral("record set is already open"));
+    if (type != dbOpenDynaset || options != 0)
+        throw DatabaseError(
+            QStringLiteral("only dynaset record sets without options are supported"));
+    if (!database_.IsOpen())
+        throw DatabaseError(QStringLiteral("database is not open"));
+    sqlite3* db = database_.handle();
+    const QString quotedTable = quoteIdentifier(tableOfSelectAll(statement));
+
+    StatementPtr select = prepareStatement(
+        db, QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(quotedTable));
+    std::vector<qint64> keys;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW)
+        keys.push_back(sqlite3_column_int64(select.get(), 0));
+    if (rc != SQLITE_DONE)
+        throwEngineError(db);
+
+    state_->quotedTable = quotedTable;
+    state_->keys.reset(std::move(keys));
+    state_->pending = Pending::None;
+    state_->open = true;
+    database_.attach(this);
+}
+
+/*
+** Ends the set: compiled reads are finalized and a row being added or edited is dropped.
+** Closing a closed set does nothing. Never fails.
+*/
+void Recordset::Close() {
+    if (!state_->open)
+        return;
+    state_->reads.clear();
+    state_->values.clear();
+    state_->pending = Pending::None;
+    state_->keys.clear();
+    state_->open = false;
+    database_.detach(this);
+}
+
+bool Recordset::IsOpen() const {
+    return state_->open;
+}
+bool Recordset::IsBOF() const {
+    return state_->keys.isBOF();
+}
+bool Recordset::IsEOF() const {
+    return state_->keys.isEOF();
+}
+
+/*
+** The moves end a row being added or edited without writing it. Moving where there is no
+** row to move from raises DatabaseError.
+*/
+void Recordset::MoveFirst() {
+    requireOpen();
+    state_->pending = Pending::None;
+    if (!state_->keys.first())
+        throw noCurrentRow();
+}
+
+void Recordset::MoveNext() {
+    Move(1);
+}
+
+void Recordset::Move(std::int32_t rows) {
+    requireOpen();
+    state_->pending = Pending::None;
+    if (!state_->keys.move(rows))
+        throw noCurrentRow();
+}
+
+/*
+** Fetches the current row's column by its key, so a value another connection changed since
+** Open is seen. DatabaseError without a current row, for a column the table lacks (engine
+** text), or when another connection deleted the row.
+*/
+FieldValue Recordset::GetFieldValue(const QString& column) {
+    requireOpen();
+    const std::optional<qint64> key = state_->keys.currentKey();
+    if (!key)
+        throw noCurrentRow();
+    sqlite3_stmt* read = readStatement(column);
+    const StatementReset reset(read);
+    sqlite3_bind_int64(read, 1, *key);
+    const int rc = sqlite3_step(read);
+    if (rc == SQLITE_ROW)
+        return columnValue(read, 0);
+    if (rc == SQLITE_DONE)
+        throw rowGone();
+    throwEngineError(database_.handle());
+}
+
+/*
+** Records a column of the row being added or edited; nothing is written before Update. A
+** column the table lacks raises the engine's text here already, as does a call without
+** AddNew or Edit.
+*/
+void Recordset::SetFieldValue(const QString& column, const QString& text) {
+    requireOpen();
+    if (state_->pending == Pending::None)
+        throw DatabaseError(QStringLiteral("no AddNew or Edit in progress"));
+    (void)readStatement(column);
+    for (auto& [name, value] : state_->values) {
+        if (name == column) {
+            value = text;
+            return;
+        }
+    }
+    state_->values.emplace_back(column, text);
+}
+
+void Recordset::AddNew() {
+    requireOpen();
+    state_->pending = Pending::Add;
+    state_->values.clear();
+}
+
+void Recordset::Edit() {
+    requireOpen();
+    const std::optional<qint64> key = state_->keys.currentKey();
+    if (!key)
+        throw noCurrentRow();
+    state_->pending = Pending::Edit;
+    state_->editKey = *key;
+    state_->values.clear();
+}
+
+/*
+** Writes the row begun by AddNew or Edit in one statement, so a failure leaves the table as
+** it was (never a name without its template). An added row's key goes to the end of the set;
+** the current row stays the one before AddNew. An edit whose row another connection deleted
+** raises. On failure the row being added or edited is kept, so Update may be tried again.
+*/
+void Recordset::Update() {
+    requireOpen();
+    if (state_->pending == Pending::None)
+        throw DatabaseError(QStringLiteral("Update without AddNew or Edit"));
+    if (state_->pending == Pending::Add)
+        insertPending();
+    else
+        updatePending();
+    state_->pending = Pending::None;
+    state_->values.clear();
+}
+
+/*
+** Deletes the current row from the table at once and marks its key deleted; the position
+** stays until the next move. A row another connection already deleted is simply marked: it
+** is gone either way. DatabaseError without a current row or when the engine fails.
+*/
+void Recordset::Delete() {
+    requireOpen();
+    const std::optional<qint64> key = state_->keys.currentKey();
+    if (!key)
+        throw noCurrentRow();
+    state_->pending = Pending::None;
+    sqlite3* db = database_.handle();
+    StatementPtr remove = prepareStatement(
+        db, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(state_->quotedTable));
+    sqlite3_bind_int64(remove.get(), 1, *key);
+    if (sqlite3_step(remove.get()) != SQLITE_DONE)
+        throwEngineError(db);
+    state_->keys.deleteCurrent();
+}
+
+void Recordset::requireOpen() const {
+    if (!state_->open)
+        throw DatabaseError(QStringLiteral("record set is not open"));
+}
+
+/*
+** The compiled read of column, compiled on first use. A column the table lacks fails to
+** compile: DatabaseError "no such column: <column>".
+*/
+sqlite3_stmt* Recordset::readStatement(const QString& column) {
+    auto found = state_->reads.find(column);
+    if (found == state_->reads.end()) {
+        StatementPtr read = prepareStatement(database_.handle(),
+                                             QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
+                                                 .arg(quoteIdentifier(column), state_->quotedTable),
+                                             true);
+        found = state_->reads.emplace(column, std::move(read)).first;
+    }
+    return found->second.get();
+}
+
+void Recordset::insertPending() {
+    sqlite3* db = database_.handle();
+    QString sql;
+    if (state_->values.empty()) {
+        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(state_->quotedTable);
+    } else {
+        QStringList columns;
+        QStringList marks;
+        for (const auto& entry : state_->values) {
+            columns << quoteIdentifier(entry.first);
+            marks << QStringLiteral("?");
+        }
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(state_->quotedTable, columns.join(QLatin1Char(',')),
+                       marks.join(QLatin1Char(',')));
+    }
+    StatementPtr insert = prepareStatement(db, sql);
+    bindPending(insert.get());
+    if (sqlite3_step(insert.get()) != SQLITE_DONE)
+        throwEngineError(db);
+    state_->keys.append(sqlite3_last_insert_rowid(db));
+}
+
+void Recordset::updatePending() {
+    if (state_->values.empty())
+        return;
+    sqlite3* db = database_.handle();
+    QStringList assignments;
+    for (const auto& entry : state_->values)
+        assignments << quoteIdentifier(entry.first) + QStringLiteral("=?");
+    StatementPtr update =
+        prepareStatement(db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
+                                 .arg(state_->quotedTable, assignments.join(QLatin1Char(','))));
+    bindPending(update.get());
+    sqlite3_bind_int64(update.get(), static_cast<int>(state_->values.size()) + 1, state_->editKey);
+    if (sqlite3_step(update.get()) != SQLITE_DONE)
+        throwEngineError(db);
+    if (sqlite3_changes(db) == 0)
+        throw rowGone();
+}
+
+void Recordset::bindPending(sqlite3_stmt* statement) {
+    int index = 1;
+    for (const auto& entry : state_->values) {
+        if (bindText(statement, index++, entry.second) != SQLITE_OK)
+            throwEngineError(database_.handle());
+    }
+}
+
+} // namespace kestrel

@@ -1,0 +1,69 @@
+#include "db/row_keys.h"
+
+#include <utility>
+
+namespace kestrel {
+
+void RowKeys::reset(std::vector<qint64> keys) {
+    keys_ = std::move(keys);
+    deleted_.assign(keys_.size(), false);
+    live_ = size();
+    position_ = 0;
+}
+
+std::optional<qint64> RowKeys::currentKey() const {
+    if (position_ < 0 || position_ >= size() || deleted_[static_cast<size_t>(position_)])
+        return std::nullopt;
+    return keys_[static_cast<size_t>(position_)];
+}
+
+bool RowKeys::first() {
+    for (qint64 i = 0; i < size(); ++i) {
+        if (!deleted_[static_cast<size_t>(i)]) {
+            position_ = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+/*
+** Steps one position at a time, counting only rows not deleted, and stops at either end, so
+** a huge n costs no more than the set's size.
+*/
+bool RowKeys::move(qint64 n) {
+    const bool onRow = position_ >= 0 && position_ < size();
+    if ((n >= 0 && position_ >= size()) || (n <= 0 && position_ < 0) || (n == 0 && !onRow))
+        return false;
+    const qint64 step = n > 0 ? 1 : -1;
+    qint64 remaining = n > 0 ? n : -n;
+    qint64 at = position_;
+    while (remaining > 0) {
+        at += step;
+        if (at < 0 || at >= size())
+            break;
+        if (!deleted_[static_cast<size_t>(at)])
+            --remaining;
+    }
+    position_ = at < 0 ? -1 : (at >= size() ? size() : at);
+    return true;
+}
+
+void RowKeys::append(qint64 key) {
+    const bool atEnd = position_ >= size();
+    keys_.push_back(key);
+    deleted_.push_back(false);
+    ++live_;
+    if (atEnd)
+        position_ = size();
+}
+
+bool RowKeys::deleteCurrent() {
+    if (!currentKey())
+        return false;
+    deleted_[static_cast<size_t>(position_)] = true;
+    --live_;
+    return true;
+}
+
+} // namespace kestrel

@@ -1,0 +1,47 @@
+#pragma once
+// The key list of a dynaset: the rowids read at open in order, which of them were deleted
+// through the set, and the position. Moves count only rows not deleted through the set.
+#include <QtGlobal>
+#include <optional>
+#include <vector>
+
+namespace kestrel {
+
+class RowKeys {
+  public:
+    // Takes keys (in rowid order) and stands on the first one (on the end when empty).
+    void reset(std::vector<qint64> keys);
+    void clear() { reset({}); }
+
+    bool hasRows() const { return live_ > 0; }
+    // No rows, or before the first row.
+    bool isBOF() const { return live_ == 0 || position_ < 0; }
+    // No rows, or past the last row.
+    bool isEOF() const { return live_ == 0 || position_ >= size(); }
+    // The key of the current row; nullopt when there is none (before the first row, past the
+    // last, or the row at the position was deleted through this set).
+    std::optional<qint64> currentKey() const;
+
+    // Stands on the first row not deleted; false (position unchanged) when there is none.
+    bool first();
+    // Moves over n rows not deleted (backwards when n < 0); past the last row the position is
+    // the end, before the first it is the start, and there is no current row. false (position
+    // unchanged) when the move cannot start: forward (or 0) from the end, backward (or 0)
+    // from the start.
+    bool move(qint64 n);
+    // Appends a key at the end; the current position stays (the end stays the end).
+    void append(qint64 key);
+    // Marks the current row deleted; it stays the position until the next move. false when
+    // there is no current row.
+    bool deleteCurrent();
+
+  private:
+    qint64 size() const { return static_cast<qint64>(keys_.size()); }
+
+    std::vector<qint64> keys_;
+    std::vector<bool> deleted_;
+    qint64 live_ = 0;
+    qint64 position_ = 0; // -1: before the first row; size(): past the last row
+};
+
+} // namespace kestrel

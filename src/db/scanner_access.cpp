@@ -1,0 +1,119 @@
+#include "db/scanner_access.h"
+
+#include "db/database_error.h"
+#include "db/database_location.h"
+#include "db/recordset.h"
+#include "db/scanner_objects.h"
+
+#include <utility>
+
+namespace kestrel {
+
+ScannerAccess::ScannerAccess(std::function<void(const QString&)> reportFailure)
+    : reportFailure_(std::move(reportFailure)) {}
+
+/*
+** Returns 1 when ScannerDatabase is open afterwards. Refuses (0) while the flag is set and
+** does nothing (1) when it is open already. A failed folder lookup returns 0 with no message
+** and the flag clear, so the next call tries again. A path too long for the scanner
+** software's 260-character buffer counts as a file that cannot be opened: like a failed
+** Open it is reported, sets the flag and returns 0.
+*/
+int ScannerAccess::OpenDatabase() {
+    if (databaseFailed)
+        return 0;
+    if (ScannerDatabase.IsOpen())
+        return 1;
+    const std::optional<QString> folder = commonDataFolder();
+    if (!folder)
+        return 0;
+    const QString path = databasePathIn(*folder);
+    if (path.size() > kMaxDatabasePath)
+        return databaseFailure();
+    try {
+        ScannerDatabase.Open(path, false, false, QString::fromUtf8(kConnectText));
+        return 1;
+    } catch (const DatabaseError&) {
+        return databaseFailure();
+    }
+}
+
+/*
+** Returns 1 when ScannerDatabase is closed afterwards (its record sets closed first). Refuses
+** (0) while the flag is set, leaving the database as it is. A failed close is reported, sets
+** the flag and returns 0.
+*/
+int ScannerAccess::CloseDatabase() {
+    if (databaseFailed)
+        return 0;
+    if (!ScannerDatabase.IsOpen())
+        return 1;
+    try {
+        ScannerDatabase.Close();
+        return 1;
+    } catch (const DatabaseError&) {
+        return databaseFailure();
+    }
+}
+
+// Reports the failure once, sets the flag (so every later call refuses silently), returns 0.
+int ScannerAccess::databaseFailure() {
+    reportFailure_(QString::fromUtf8(kDatabaseFailureText));
+    databaseFailed = true;
+    return 0;
+}
+
+int ScannerAccess::OpenUserTable() {
+    return openRecordset(UserRecordset, databaseFailed, kUserStatement);
+}
+
+int ScannerAccess::CloseUserTable() {
+    return closeRecordset(UserRecordset, databaseFailed);
+}
+
+int ScannerAccess::OpenSwitchTable() {
+    return openRecordset(SwitchRecordset, databaseFailed, kSwitchStatement);
+}
+
+int ScannerAccess::CloseSwitchTable() {
+    return closeRecordset(SwitchRecordset, databaseFailed);
+}
+
+/*
+** Returns 1 when set is open afterwards. Refuses (0) while failed is set. An open set is left
+** as it is (the statement is not run again: its rows, additions, deletions and position
+** stay). A store failure sets failed and returns 0; nothing is shown.
+*/
+int openRecordset(Recordset& set, bool& failed, const char* statement) {
+    if (failed)
+        return 0;
+    if (set.IsOpen())
+        return 1;
+    try {
+        set.Open(Recordset::dbOpenDynaset, QString::fromUtf8(statement), 0);
+        return 1;
+    } catch (const DatabaseError&) {
+        failed = true;
+        return 0;
+    }
+}
+
+/*
+** Returns 1 when set is closed afterwards. Refuses (0) while failed is set, leaving the set
+** open if it was. A store failure sets failed and returns 0; nothing is shown.
+*/
+int closeRecordset(Recordset& set, bool& failed) {
+    if (failed)
+        return 0;
+    if (!set.IsOpen())
+        return 1;
+    try {
+        set.Close();
+        return 1;
+    } catch (const DatabaseError&) {
+        failed = true;
+        return 0;
+    }
+}
+
+} // namespace kestrel
