@@ -1,0 +1,98 @@
+// The program's four dialog templates. Positions and sizes are dialog units; controls are in
+// template order, which is also the tab order.
+#include "ui/dialog_template.h"
+#include <stdexcept>
+
+namespace kestrel {
+namespace {
+
+using K = ControlKind;
+
+const DialogTemplate kLogin{
+    kLoginTemplate,
+    "管理员登录",
+    316,
+    168,
+    8,
+    {
+        {1013, K::Static, "", 77, 22, 151, 26, StyleCentre},
+        {1007, K::Static, "用户名：", 84, 59, 33, 8, StyleNone},
+        {1012, K::Edit, "", 129, 58, 93, 14, StyleNone},
+        {1009, K::Static, "密    码：", 84, 86, 33, 8, StyleNone},
+        {1011, K::Edit, "", 129, 83, 93, 14, StylePassword},
+        {1, K::PushButton, "登录", 80, 120, 58, 14, StyleDefault},
+        {3, K::PushButton, "修改登录信息", 166, 120, 58, 14, StyleNone},
+        {2, K::PushButton, "取消", 243, 138, 58, 14, StyleHidden},
+    }};
+
+const DialogTemplate kLoginModify{
+    kLoginModifyTemplate,
+    "修改登录信息",
+    316,
+    183,
+    8,
+    {
+        {1022, K::Static, "", 57, 19, 189, 31, StyleCentre},
+        {1014, K::Static, "输入新用户名    ：", 57, 62, 65, 8, StyleNone},
+        {1018, K::Edit, "", 124, 60, 121, 14, StyleNone},
+        {1015, K::Static, "输入旧密码        ：", 57, 80, 65, 8, StyleNone},
+        {1019, K::Edit, "", 124, 78, 121, 14, StylePassword},
+        {1016, K::Static, "输入新密码        ：", 57, 98, 65, 8, StyleNone},
+        {1020, K::Edit, "", 124, 96, 121, 14, StylePassword},
+        {1017, K::Static, "再次输入新密码：", 57, 116, 65, 8, StyleNone},
+        {1021, K::Edit, "", 124, 113, 121, 14, StylePassword},
+        {1, K::PushButton, "确定", 205, 162, 50, 14, StyleDefault},
+        {2, K::PushButton, "取消", 259, 162, 50, 14, StyleNone},
+    }};
+
+const DialogTemplate kMain{
+    kMainTemplate,
+    "指纹管理软件",
+    319,
+    241,
+    9,
+    {
+        {1010, K::Static, "", 17, 14, 285, 25, StyleNone},
+        {kNoControlId, K::GroupBox, "", 16, 43, 285, 169, StyleNone},
+        {1008, K::CheckBox, "指纹扫描", 22, 43, 43, 10, StyleNone},
+        {1007, K::Static, "姓名：", 26, 68, 23, 8, StyleNone},
+        {1006, K::Edit, "", 51, 66, 65, 14, StyleNone},
+        {1005, K::ListBox, "", 24, 86, 186, 111, StyleNone},
+        {1000, K::PushButton, "添加", 229, 86, 50, 14, StyleNone},
+        {1002, K::PushButton, "删除单个用户", 229, 108, 50, 14, StyleNone},
+        {1004, K::PushButton, "删除全部用户", 229, 129, 50, 14, StyleNone},
+        {1003, K::PushButton, "测试", 229, 174, 50, 14, StyleHidden},
+        {1, K::PushButton, "确定", 209, 220, 50, 14, StyleDefault | StyleHidden},
+        {2, K::PushButton, "取消", 262, 220, 50, 14, StyleHidden},
+    }};
+
+const DialogTemplate kAbout{kAboutTemplate,
+                            "关于 Kestrel",
+                            170,
+                            62,
+                            9,
+                            {
+                                {kNoControlId, K::Icon, "", 14, 14, 21, 20, StyleNone},
+                                {kNoControlId, K::Static, "Kestrel，1.0 版", 42, 14, 114, 8,
+                                 StyleNoPrefix},
+                                {1, K::PushButton, "确定", 113, 41, 50, 14, StyleDefault},
+                            }};
+
+} // namespace
+
+const DialogTemplate& dialogTemplate(int id) {
+    switch (id) {
+    case kLoginTemplate:
+        return kLogin;
+    case kLoginModifyTemplate:
+        return kLoginModify;
+    case kMainTemplate:
+        return kMain;
+    case kAboutTemplate:
+        return kAbout;
+    default:
+        throw std::out_of_range("no dialog template with this id");
+    }
+}
+
+} // namespace kestrel

@@ -1,0 +1,72 @@
+#include "admin/login_dialog.h"
+
+#include "admin/login_modify_dialog.h"
+#include "admin/login_rows.h"
+#include "db/scanner_objects.h"
+#include "ui/dialog_template.h"
+
+namespace kestrel {
+
+Login::Login() : CDialog(kLoginTemplate) {}
+
+void Login::DoDataExchange(bool) { recordsetFailed = false; }
+
+void Login::OnInitDialog() {
+    onCommand(IDOK, [this] { CheckLogin(); });
+    onCommand(IDCANCEL, [this] { EndDialog(IDCANCEL); });
+    onCommand(ModifyButton, [this] { OpenLoginModify(); });
+    limitEditText(NameBox);
+    limitEditText(PasswordBox);
+}
+
+int Login::OpenLoginTable() { return openRecordset(LoginRecordset, recordsetFailed, kLoginStatement); }
+
+int Login::CloseLoginTable() { return closeRecordset(LoginRecordset, recordsetFailed); }
+
+// Each refusal leaves the database (and, once opened, the Login record set) open for the
+// next attempt, which starts again from the first row.
+void Login::CheckLogin() {
+    DoDataExchange(true);
+    mainWindow.databaseFailed = false;
+    if (!mainWindow.OpenDatabase()) {
+        mainWindow.CloseDatabase();
+        return;
+    }
+    const QString name = GetDlgItemText(NameBox);
+    if (name.isEmpty()) {
+        SetDlgItemText(StatusLine, QStringLiteral("用户名不能为空!"));
+        return;
+    }
+    const QString password = GetDlgItemText(PasswordBox);
+    if (password.isEmpty()) {
+        SetDlgItemText(StatusLine, QStringLiteral("密码不能为空!"));
+        return;
+    }
+    if (!OpenLoginTable())
+        return;
+
+    switch (matchEveryLoginRow(LoginRecordset, name, password, window())) {
+    case LoginMatch::NoRows:
+        SetDlgItemText(StatusLine, QStringLiteral("管理员登录信息有误，请联系扫描仪厂商!"));
+        return;
+    case LoginMatch::Mismatch:
+        SetDlgItemText(StatusLine, QStringLiteral("登录失败!"));
+        return;
+    case LoginMatch::Unreadable:
+        return; // reported already; nobody is let in
+    case LoginMatch::AllMatch:
+        break;
+    }
+
+    mainWindow.CloseDatabase();
+    CloseLoginTable();
+    EndDialog(IDOK);
+    mainWindow.DoModal();
+}
+
+void Login::OpenLoginModify() {
+    LoginModify dialog;
+    dialog.DoModal();
+}
+
+} // namespace kestrel

@@ -1,0 +1,85 @@
+#include "admin/login_modify_dialog.h"
+
+#include "admin/login_rows.h"
+#include "db/scanner_objects.h"
+#include "ui/dialog_template.h"
+#include "ui/sleeper.h"
+
+namespace kestrel {
+
+LoginModify::LoginModify() : CDialog(kLoginModifyTemplate) {}
+
+void LoginModify::DoDataExchange(bool) { recordsetFailed = false; }
+
+void LoginModify::OnInitDialog() {
+    onCommand(IDOK, [this] { ApplyLoginChange(); });
+    for (int box : {NewNameBox, OldPasswordBox, NewPasswordBox, RepeatPasswordBox})
+        limitEditText(box);
+}
+
+int LoginModify::OpenLoginTable() {
+    return openRecordset(LoginModifyRecordset, recordsetFailed, kLoginStatement);
+}
+
+int LoginModify::CloseLoginTable() { return closeRecordset(LoginModifyRecordset, recordsetFailed); }
+
+// Every box is checked before the table is touched; each is read only when those before it
+// were filled. A refusal leaves what it opened open for the next attempt.
+void LoginModify::ApplyLoginChange() {
+    DoDataExchange(true);
+    mainWindow.databaseFailed = false;
+    if (!mainWindow.OpenDatabase()) {
+        mainWindow.CloseDatabase();
+        return;
+    }
+    const struct {
+        int box;
+        const char* emptyText;
+    } required[] = {
+        {NewNameBox, "用户名不能为空！"},
+        {OldPasswordBox, "旧密码不能为空！"},
+        {NewPasswordBox, "新密码不能为空！"},
+        {RepeatPasswordBox, "新密码不能为空！"},
+    };
+    for (const auto& r : required) {
+        if (GetDlgItemText(r.box).isEmpty()) {
+            SetDlgItemText(StatusLine, QString::fromUtf8(r.emptyText));
+            return;
+        }
+    }
+    const QString newName = GetDlgItemText(NewNameBox);
+    const QString oldPassword = GetDlgItemText(OldPasswordBox);
+    const QString newPassword = GetDlgItemText(NewPasswordBox);
+    if (newPassword != GetDlgItemText(RepeatPasswordBox)) {
+        SetDlgItemText(StatusLine, QStringLiteral("两次输入新密码不一致！\n请重新输入！"));
+        return;
+    }
+    if (!OpenLoginTable())
+        return;
+
+    switch (matchFirstPassword(LoginModifyRecordset, oldPassword, window())) {
+    case LoginMatch::NoRows:
+        SetDlgItemText(StatusLine, QStringLiteral("管理员登录信息有误，请联系扫描仪厂商！"));
+        return;
+    case LoginMatch::Mismatch:
+        SetDlgItemText(StatusLine, QStringLiteral("旧密码输入错误！\n请重新输入！"));
+        return;
+    case LoginMatch::Unreadable:
+        return; // reported already; nothing is changed
+    case LoginMatch::AllMatch:
+        break;
+    }
+
+    LoginModifyRecordset.Edit();
+    LoginModifyRecordset.SetFieldValue(QStringLiteral("用户名"), newName);
+    LoginModifyRecordset.SetFieldValue(QStringLiteral("密码"), newPassword);
+    LoginModifyRecordset.Update();
+
+    mainWindow.CloseDatabase();
+    CloseLoginTable();
+    SetDlgItemText(StatusLine, QStringLiteral("登录信息修改成功！"));
+    sleeper().pause(1000);
+    EndDialog(IDOK);
+}
+
+} // namespace kestrel

@@ -1,0 +1,14 @@
+#pragma once
+// Start-up and the end of the program: the login dialog runs modally as the only first
+// window; when its run returns, whatever its result, the program ends.
+namespace kestrel {
+
+class CKestrelApp {
+public:
+    // Call with a QApplication constructed. Prepares the application (title, icon, fonts)
+    // and runs the login dialog, which runs the main window after an accepted login.
+    // Returns false: the process ends.
+    bool InitInstance();
+};
+
+} // namespace kestrel

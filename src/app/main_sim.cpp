@@ -1,0 +1,13 @@
+// kestrel-sim: the same program with the simulated reader, for trying it without hardware.
+#include "app/kestrel_app.h"
+#include "sim/install_simulated_reader.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    kestrel::installSimulatedReader();
+    kestrel::CKestrelApp app;
+    app.InitInstance();
+    return 0;
+}

@@ -1,0 +1,10 @@
+#include "ui/app_icon.h"
+
+namespace kestrel {
+
+QIcon applicationIcon() {
+    static const QIcon icon(QStringLiteral(":/kestrel/kestrel.png"));
+    return icon;
+}
+
+} // namespace kestrel

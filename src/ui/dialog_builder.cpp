@@ -1,0 +1,141 @@
+#include "ui/dialog_builder.h"
+
+#include "ui/app_icon.h"
+#include "ui/dialog_template.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVariant>
+
+namespace kestrel {
+namespace {
+
+const char* const kIdProperty = "controlId";
+
+QString controlName(int id) { return QStringLiteral("ctl_%1").arg(id); }
+
+QWidget* makeControl(const ControlTemplate& c, QDialog* dialog) {
+    const QString text = QString::fromUtf8(c.text);
+    switch (c.kind) {
+    case ControlKind::Static: {
+        auto* label = new QLabel(text, dialog);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment((c.style & StyleCentre) ? Qt::AlignHCenter | Qt::AlignTop
+                                                    : Qt::AlignLeft | Qt::AlignTop);
+        return label;
+    }
+    case ControlKind::Edit: {
+        auto* edit = new QLineEdit(text, dialog);
+        if (c.style & StylePassword)
+            edit->setEchoMode(QLineEdit::Password);
+        return edit;
+    }
+    case ControlKind::PushButton: {
+        auto* button = new QPushButton(text, dialog);
+        // Enter is routed by the dialog itself: a focused button is pressed, anything else
+        // sends the OK command. Qt's auto-default would press buttons on its own.
+        button->setAutoDefault(false);
+        button->setDefault(c.style & StyleDefault);
+        return button;
+    }
+    case ControlKind::CheckBox:
+        return new QCheckBox(text, dialog);
+    case ControlKind::ListBox: {
+        auto* list = new QListWidget(dialog);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setSortingEnabled(false);
+        list->setUniformItemSizes(true);
+        return list;
+    }
+    case ControlKind::GroupBox:
+        return new QGroupBox(text, dialog);
+    case ControlKind::Icon: {
+        auto* picture = new QLabel(dialog);
+        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return picture;
+    }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QFont dialogFont(int pointSize) {
+    QFont font; // the platform's dialog font family, which carries the CJK glyphs
+    font.setPointSize(pointSize);
+    return font;
+}
+
+QSize dialogBaseUnits(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int sample =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return {(sample / 26 + 1) / 2, metrics.height()};
+}
+
+QRect dialogUnitsToPixels(const QRect& units, const QSize& base) {
+    return {units.x() * base.width() / 4, units.y() * base.height() / 8,
+            units.width() * base.width() / 4, units.height() * base.height() / 8};
+}
+
+void buildDialog(QDialog* dialog, const DialogTemplate& tmpl) {
+    const QFont font = dialogFont(tmpl.pointSize);
+    const QSize base = dialogBaseUnits(font);
+
+    dialog->setFont(font);
+    dialog->setWindowTitle(QString::fromUtf8(tmpl.caption));
+    dialog->setWindowIcon(applicationIcon());
+    dialog->setProperty("templateId", tmpl.id);
+    // Caption, system menu with a close button, fixed frame; the main window is an
+    // application window of its own in the task bar.
+    const Qt::WindowFlags kind = tmpl.id == kMainTemplate ? Qt::Window : Qt::Dialog;
+    dialog->setWindowFlags(kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           (tmpl.id == kMainTemplate ? Qt::WindowMinimizeButtonHint
+                                                     : Qt::WindowFlags()));
+    dialog->setFixedSize(dialogUnitsToPixels(QRect(0, 0, tmpl.width, tmpl.height), base).size());
+
+    QWidget* previous = nullptr;
+    for (const ControlTemplate& c : tmpl.controls) {
+        QWidget* widget = makeControl(c, dialog);
+        widget->setObjectName(c.id == kNoControlId ? QString() : controlName(c.id));
+        widget->setProperty(kIdProperty, c.id);
+        widget->setGeometry(dialogUnitsToPixels(QRect(c.x, c.y, c.width, c.height), base));
+        if (c.kind == ControlKind::Icon)
+            static_cast<QLabel*>(widget)->setPixmap(
+                applicationIcon().pixmap(widget->size()));
+        if (c.style & StyleHidden)
+            widget->hide();
+        if (widget->focusPolicy() != Qt::NoFocus) {
+            if (previous)
+                QWidget::setTabOrder(previous, widget);
+            previous = widget;
+        }
+    }
+}
+
+QWidget* findControl(const QWidget* parent, int id) {
+    if (id == kNoControlId)
+        return nullptr;
+    return parent->findChild<QWidget*>(controlName(id), Qt::FindDirectChildrenOnly);
+}
+
+void focusFirstControl(QDialog* dialog, const DialogTemplate& tmpl) {
+    for (const ControlTemplate& c : tmpl.controls) {
+        QWidget* widget = findControl(dialog, c.id);
+        if (widget && !(c.style & StyleHidden) && widget->isEnabled() &&
+            (widget->focusPolicy() & Qt::TabFocus)) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+} // namespace kestrel

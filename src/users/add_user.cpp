@@ -1,0 +1,109 @@
+// Adding a user: the duplicate-and-capacity check over the first 100 rows, the two-capture
+// enrolment, and one new row holding the name and the template text.
+#include "users/main_window.h"
+
+#include "db/conversion_error.h"
+#include "db/database_error.h"
+#include "db/field_text.h"
+#include "db/scanner_objects.h"
+#include "db/template_text.h"
+#include "reader/capture_template.h"
+#include "ui/message_service.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace kestrel {
+
+namespace {
+const char* const kNameColumn = "用户名";
+const char* const kTemplateColumn = "指纹信息";
+constexpr int kUserLimit = 100;
+constexpr int kNameFree = 0;
+constexpr int kNamePresent = 1;
+constexpr int kTableFull = 255;
+const QString kAddCaption = QStringLiteral("添加用户!");
+} // namespace
+
+// Contract: UserRecordset is open and name is not empty. Compares the first 100 rows, each
+// before it is counted, so a match on the 100th row still gives 1. A stored name without a
+// text form is reported and counts as no match; the scan goes on, so that a later duplicate
+// is still found.
+int CKestrelDlg::FindUserByName(const QString& name) {
+    int rows = 0;
+    if (UserRecordset.IsBOF())
+        return kNameFree;
+    UserRecordset.MoveFirst();
+    for (;;) {
+        if (UserRecordset.IsEOF())
+            return kNameFree;
+        try {
+            if (readFieldText(UserRecordset, QString::fromUtf8(kNameColumn)) == name)
+                return kNamePresent;
+        } catch (const ConversionError& error) {
+            showConversionFailure(error.code());
+        }
+        if (++rows >= kUserLimit)
+            return kTableFull;
+        UserRecordset.MoveNext();
+    }
+}
+
+void CKestrelDlg::OnAddUser() {
+    if (!OpenDatabase() || !OpenUserTable())
+        return;
+    TemplateBytes area{};
+    const QString name = GetDlgItemText(NameBox);
+
+    const auto finish = [this] {
+        CloseUserTable();
+        CloseDatabase();
+    };
+
+    if (name.isEmpty()) {
+        showWindowMessage(window(), QStringLiteral("姓名不能为空!"), kAddCaption);
+        return finish();
+    }
+    switch (FindUserByName(name)) {
+    case kNamePresent:
+        showWindowMessage(window(), QStringLiteral("用户已注册，请重新填写姓名!"), kAddCaption);
+        return finish();
+    case kTableFull:
+        showWindowMessage(window(), QStringLiteral("用户已满!"), kAddCaption);
+        return finish();
+    default:
+        break;
+    }
+
+    if (!CaptureTemplate(*this, area.data())) {
+        setStatusText(QStringLiteral("注册失败!"));
+        return finish();
+    }
+
+    try {
+        UserRecordset.AddNew();
+    } catch (const DatabaseError&) {
+        databaseFailed = true;
+        return finish();
+    }
+    try {
+        // The row comes into being only at Update, with both columns at once: no failure
+        // leaves a name without its template.
+        UserRecordset.SetFieldValue(QString::fromUtf8(kNameColumn), name);
+        UserRecordset.SetFieldValue(QString::fromUtf8(kTemplateColumn), templateColumnText(area));
+        UserRecordset.Update();
+        setStatusText(QStringLiteral("注册成功!"));
+        const int previous = selectedIndex();
+        FillUserList();
+        selectUser(previous);
+        OnUserSelChange();
+        nameEdit->setText(QString());
+    } catch (const DatabaseError& error) {
+        databaseFailed = true;
+        showFrameworkMessage(window(), error.description());
+    }
+    finish();
+}
+
+} // namespace kestrel

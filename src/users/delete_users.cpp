@@ -1,0 +1,113 @@
+// Deleting one user (named in the name box, after a confirmation) or all users.
+#include "users/main_window.h"
+
+#include "db/conversion_error.h"
+#include "db/field_text.h"
+#include "db/scanner_objects.h"
+#include "ui/message_service.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace kestrel {
+
+namespace {
+const char* const kNameColumn = "用户名";
+const QString kHint = QStringLiteral("提示");
+const QString kDeleteCaption = QStringLiteral("删除用户");
+} // namespace
+
+// Deletes the first row whose name equals the name box. The list item that goes is the one
+// at the deleted row's position, so the list keeps matching the table even when the name box
+// names another row than the selected item.
+void CKestrelDlg::OnDeleteUser() {
+    if (userList->count() == 0)
+        return;
+    repairSelection();
+    const QString name = GetDlgItemText(NameBox);
+    if (name.isEmpty()) {
+        showWindowMessage(window(), QStringLiteral("姓名不能为空！请在列表中选择要删除的用户"),
+                          kHint);
+        return;
+    }
+    if (!OpenDatabase() || !OpenUserTable())
+        return;
+    if (UserRecordset.IsBOF()) {
+        showWindowMessage(window(), QStringLiteral("无注册用户！"), kHint);
+        CloseUserTable();
+        CloseDatabase();
+        return;
+    }
+
+    UserRecordset.MoveFirst();
+    for (int position = 0;; ++position) {
+        if (UserRecordset.IsEOF()) {
+            showWindowMessage(window(), QStringLiteral("该用户未注册！请在列表中选择要删除的用户"),
+                              kDeleteCaption);
+            break;
+        }
+        QString stored;
+        try {
+            stored = readFieldText(UserRecordset, QString::fromUtf8(kNameColumn));
+        } catch (const ConversionError& error) {
+            showConversionFailure(error.code());
+            CloseUserTable();
+            CloseDatabase();
+            return;
+        }
+        if (stored == name) {
+            if (showWindowMessage(window(), QStringLiteral("您确定要删除该用户吗？"),
+                                  kDeleteCaption, BoxButtons::OkCancel) == IDOK) {
+                UserRecordset.Delete();
+                const int selected = selectedIndex();
+                if (position < userList->count())
+                    delete userList->takeItem(position);
+                // The selected item stays selected when another row went; when it went
+                // itself, its predecessor (or the new first item) takes its place.
+                int next = -1;
+                if (userList->count() > 0) {
+                    if (selected != position && selected >= 0)
+                        next = selected > position ? selected - 1 : selected;
+                    else
+                        next = position == 0 ? 0 : position - 1;
+                }
+                selectUser(next);
+                OnUserSelChange();
+            }
+            break;
+        }
+        UserRecordset.MoveNext();
+    }
+    nameEdit->setText(QString());
+    CloseUserTable();
+    CloseDatabase();
+}
+
+// Deletes every row after one confirmation, then reloads the list either way. Rows deleted
+// before a database error stay deleted; the error ends the handler without a reload.
+void CKestrelDlg::OnDeleteAllUsers() {
+    if (userList->count() == 0)
+        return;
+    repairSelection();
+    if (!OpenDatabase() || !OpenUserTable())
+        return;
+    if (UserRecordset.IsBOF()) {
+        showWindowMessage(window(), QStringLiteral("无注册用户！"), kHint);
+    } else {
+        UserRecordset.MoveFirst();
+        if (showWindowMessage(window(), QStringLiteral("您确定要删除所有用户吗？"), kDeleteCaption,
+                              BoxButtons::OkCancel) == IDOK) {
+            while (!UserRecordset.IsEOF()) {
+                UserRecordset.Delete();
+                UserRecordset.MoveNext();
+            }
+        }
+        FillUserList();
+        nameEdit->setText(QString());
+    }
+    CloseUserTable();
+    CloseDatabase();
+}
+
+} // namespace kestrel

@@ -1,0 +1,80 @@
+#pragma once
+// The administrator's working window: the user list of table USER, the name box, the
+// fingerprint switch, Add and the two delete buttons. List item i always stands for row i of
+// USER in record-set order; the selection display, Add and delete rely on it.
+#include "db/scanner_access.h"
+#include "reader/enrolment_window.h"
+#include "ui/cdialog.h"
+
+#include <QIcon>
+#include <QString>
+#include <cstdint>
+
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace kestrel {
+
+class CKestrelDlg : public CDialog, public ScannerAccess, public EnrolmentWindow {
+public:
+    // Controls of the window.
+    enum Control {
+        StatusLine = 1010,
+        SwitchBox = 1008,
+        NameLabel = 1007,
+        NameBox = 1006,
+        UserList = 1005,
+        AddButton = 1000,
+        DeleteButton = 1002,
+        DeleteAllButton = 1004,
+        TestButton = 1003,
+    };
+
+    CKestrelDlg();
+
+    QIcon windowIcon;
+    QPushButton* addButton = nullptr;
+    QPushButton* deleteButton = nullptr;
+    QLineEdit* nameEdit = nullptr;
+    QListWidget* userList = nullptr;
+
+    // The list and the selection display (their callers have UserRecordset open as stated).
+    void FillUserList();
+    void OnUserSelChange();
+    void SetUserControlsEnabled(bool enable);
+    void OnTestButton() {}
+
+    // The fingerprint switch.
+    int ReadSwitchState();
+    void OnSwitchClicked();
+
+    // Adding a user: 0 free, 1 present among the first 100 rows, 255 table full.
+    int FindUserByName(const QString& name);
+    void OnAddUser();
+
+    // Deleting users.
+    void OnDeleteUser();
+    void OnDeleteAllUsers();
+
+    // The system-menu command handler: 16 to 31 open the About box.
+    void OnSysCommand(int command);
+
+    // EnrolmentWindow: the status line, the reader's message box and the pauses.
+    void setStatusText(const QString& text) override;
+    void showReaderMessage(const QString& text, const QString& caption) override;
+    void pause(int milliseconds) override;
+
+protected:
+    void OnInitDialog() override;
+    void DoDataExchange(bool saving) override;
+
+private:
+    int selectedIndex() const;           // -1 when no item is selected
+    void selectUser(int index);          // sets the selection without running a handler
+    void repairSelection();              // item 0 when nothing (valid) is selected
+    void showConversionFailure(std::uint32_t code);
+};
+
+} // namespace kestrel

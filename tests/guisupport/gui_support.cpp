@@ -1,0 +1,90 @@
+#include "gui_support.h"
+
+#include "ui/cdialog.h"
+#include "ui/dialog_builder.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <QVariant>
+#include <QWidget>
+#include <memory>
+
+namespace kestrel {
+
+MessageRecorder::MessageRecorder() { setMessageService(this); }
+MessageRecorder::~MessageRecorder() { setMessageService(nullptr); }
+
+QStringList MessageRecorder::texts() const {
+    QStringList out;
+    for (const RecordedBox& box : boxes)
+        out << box.text;
+    return out;
+}
+
+void MessageRecorder::frameworkBox(QWidget*, const QString& text, BoxIcon icon) {
+    boxes.append({RecordedBox::Framework, text, QString(), icon, BoxButtons::Ok});
+    if (onBox)
+        onBox(boxes.last());
+}
+
+int MessageRecorder::windowBox(QWidget*, const QString& text, const QString& caption,
+                               BoxButtons buttons) {
+    boxes.append({RecordedBox::Window, text, caption, BoxIcon::Warning, buttons});
+    if (onBox)
+        onBox(boxes.last());
+    if (buttons == BoxButtons::Ok)
+        return IDOK;
+    return answers.isEmpty() ? IDOK : answers.takeFirst();
+}
+
+RecordingSleeper::RecordingSleeper() { setSleeper(this); }
+RecordingSleeper::~RecordingSleeper() { setSleeper(nullptr); }
+
+void RecordingSleeper::pause(int milliseconds) {
+    pauses.append(milliseconds);
+    if (onPause)
+        onPause(milliseconds);
+}
+
+void whenDialogShown(int templateId, std::function<void(QWidget*)> steps, bool* ran) {
+    if (ran)
+        *ran = false;
+    auto deadline = std::make_shared<QDeadlineTimer>(10000);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && modal->property("templateId").toInt() == templateId) {
+            if (ran)
+                *ran = true;
+            steps(modal);
+            *poll = nullptr; // breaks the self-reference
+            return;
+        }
+        if (deadline->hasExpired()) {
+            *poll = nullptr;
+            return;
+        }
+        QTimer::singleShot(5, [poll] {
+            if (*poll)
+                (*poll)();
+        });
+    };
+    QTimer::singleShot(0, [poll] {
+        if (*poll)
+            (*poll)();
+    });
+}
+
+int runModal(CDialog& dialog, const std::function<void()>& steps) {
+    whenDialogShown(dialog.templateId(), [&dialog, steps](QWidget*) {
+        steps();
+        if (dialog.window() && dialog.window()->isVisible())
+            dialog.EndDialog(IDCANCEL);
+    });
+    return dialog.DoModal();
+}
+
+QWidget* controlIn(QWidget* window, int id) { return findControl(window, id); }
+
+} // namespace kestrel

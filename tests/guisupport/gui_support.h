@@ -1,0 +1,65 @@
+#pragma once
+// Seams for GUI tests: a message service that records every box and answers from a script,
+// a sleeper that records pauses and returns at once, and helpers that act inside modal runs.
+#include "ui/message_service.h"
+#include "ui/sleeper.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace kestrel {
+
+class CDialog;
+
+struct RecordedBox {
+    enum Kind { Framework, Window } kind;
+    QString text;
+    QString caption; // window boxes only
+    BoxIcon icon;    // framework boxes only
+    BoxButtons buttons;
+};
+
+// Installs itself for its lifetime. OK/Cancel boxes take their answers from `answers` in
+// order (IDOK once the script is used up); `onBox` runs inside each box, if set.
+class MessageRecorder final : public MessageService {
+public:
+    MessageRecorder();
+    ~MessageRecorder() override;
+
+    QList<RecordedBox> boxes;
+    QList<int> answers;
+    std::function<void(const RecordedBox&)> onBox;
+
+    QStringList texts() const;
+    void frameworkBox(QWidget* owner, const QString& text, BoxIcon icon) override;
+    int windowBox(QWidget* owner, const QString& text, const QString& caption,
+                  BoxButtons buttons) override;
+};
+
+// Installs itself for its lifetime; records each pause and returns at once.
+class RecordingSleeper final : public Sleeper {
+public:
+    RecordingSleeper();
+    ~RecordingSleeper() override;
+    QList<int> pauses;
+    std::function<void(int)> onPause;
+    void pause(int milliseconds) override;
+};
+
+// Runs `steps` inside the next modal run of a dialog built from templateId, once its window
+// is the active modal one. Polls for at most 10 s; then gives up and reports false in *ran.
+void whenDialogShown(int templateId, std::function<void(QWidget* window)> steps,
+                     bool* ran = nullptr);
+
+// Runs the dialog modally with `steps` inside the run. If the dialog is still open after the
+// steps, it is ended with Cancel, so that a failed check never leaves the test hanging.
+int runModal(CDialog& dialog, const std::function<void()>& steps);
+
+// The control with that id in a dialog window.
+QWidget* controlIn(QWidget* window, int id);
+
+} // namespace kestrel
