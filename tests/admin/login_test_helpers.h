@@ -1,0 +1,21 @@
+#pragma once
+// Typing into the administrator dialogs the way the administrator does.
+#include "ui/cdialog.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace kestrel::test {
+
+inline void typeInto(CDialog& dialog, int box, const QString& text) {
+    auto* edit = dialog.controlAs<QLineEdit>(box);
+    edit->clear();
+    edit->insert(text);
+}
+
+inline void press(CDialog& dialog, int button) {
+    QTest::mouseClick(dialog.control(button), Qt::LeftButton);
+}
+
+} // namespace kestrel::test
