@@ -1,0 +1,285 @@
+// The open and close bracket with its failure flag: each failure is reported once, the flag
+// makes every later call refuse silently, and opening what is open or closing what is
+// closed succeeds.
+#include "db/database_location.h"
+#include "db/scanner_access.h"
+#include "db/scanner_objects.h"
+#include "scanner_fixture.h"
+#include "tools/sample_database.h"
+
+#include <QtTest>
+
+using namespace kestrel;
+using kestrel::test::ScannerFixture;
+
+namespace {
+
+const QString kFailureText = QStringLiteral("数据库连接失败!");
+
+// A folder path of exactly length characters under base (made of nested folders, each name
+// short enough for the file system).
+QString folderOfLength(const QString& base, int length) {
+    QString folder = base;
+    while (folder.size() < length) {
+        const int remaining = length - int(folder.size());
+        if (remaining < 2)
+            return QString(); // "/x" is the shortest step; the caller checks the length
+        // One part takes the rest when it fits; otherwise leave at least "/x" for the next.
+        const int part = remaining - 1 <= 100 ? remaining - 1 : std::min(100, remaining - 3);
+        folder += QLatin1Char('/') + QString(part, QLatin1Char('d'));
+    }
+    return folder;
+}
+
+// Restores the platform's folder lookup when a test ends, however it ends.
+struct LookupRestorer {
+    ~LookupRestorer() { setCommonDataFolderLookup({}); }
+};
+
+} // namespace
+
+class ScannerAccessTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void openFailureIsReportedOnce_data();
+    void openFailureIsReportedOnce();
+    void folderLookupFailureIsSilent_data();
+    void folderLookupFailureIsSilent();
+    void pathLengthLimit_data();
+    void pathLengthLimit();
+    void openAndCloseAreIdempotent();
+    void closeUserTableAfterCloseDatabase();
+    void closeDatabaseWithTheFlagSetLeavesItOpen();
+    void recordSetFailuresSetTheFlagSilently();
+    void loginDialogsUseTheirOwnFlag();
+};
+
+void ScannerAccessTest::openFailureIsReportedOnce_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("missing file") << "missing";
+    QTest::newRow("a text file named Halden.MDB") << "text";
+    QTest::newRow("held in an exclusive transaction past the time-out") << "locked";
+}
+
+/*
+** The first OpenDatabase reports the failure and sets the flag; every later operation
+** refuses with 0 and reports nothing, until the flag is cleared.
+*/
+void ScannerAccessTest::openFailureIsReportedOnce() {
+    QFETCH(QString, fault);
+    ScannerFixture fixture;
+    if (fault == QLatin1String("missing")) {
+        QVERIFY(QFile::remove(fixture.path()));
+    } else if (fault == QLatin1String("text")) {
+        QFile file(fixture.path());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not a database\n");
+    } else {
+        fixture.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    QStringList reports;
+    ScannerAccess access([&reports](const QString& text) { reports << text; });
+
+    QCOMPARE(access.OpenDatabase(), 0);
+    QCOMPARE(reports, QStringList{kFailureText});
+    QVERIFY(access.databaseFailed);
+    QVERIFY(!ScannerDatabase.IsOpen());
+
+    QCOMPARE(access.OpenDatabase(), 0);
+    QCOMPARE(access.OpenUserTable(), 0);
+    QCOMPARE(access.OpenSwitchTable(), 0);
+    QCOMPARE(access.CloseUserTable(), 0);
+    QCOMPARE(access.CloseDatabase(), 0);
+    QCOMPARE(reports, QStringList{kFailureText});
+    QVERIFY(!QFileInfo(fixture.path()).isDir());
+    if (fault == QLatin1String("missing"))
+        QVERIFY(!QFileInfo::exists(fixture.path()));
+    if (fault == QLatin1String("locked"))
+        fixture.exec(QStringLiteral("ROLLBACK"));
+
+    // Cleared as the dialogs clear it: the next call tries again and reports again.
+    access.databaseFailed = false;
+    QCOMPARE(access.OpenDatabase(), fault == QLatin1String("locked") ? 1 : 0);
+    QCOMPARE(reports.size(), fault == QLatin1String("locked") ? 1 : 2);
+}
+
+void ScannerAccessTest::folderLookupFailureIsSilent_data() {
+    QTest::addColumn<bool>("replaceLookup");
+    QTest::addColumn<QByteArray>("dataDirs");
+    QTest::newRow("the lookup fails") << true << QByteArray();
+    QTest::newRow("no absolute folder in XDG_DATA_DIRS") << false << QByteArray("relative/share");
+}
+
+/*
+** A failed folder lookup returns 0 with no message and the flag clear; the next call tries
+** again and succeeds once the lookup works.
+*/
+void ScannerAccessTest::folderLookupFailureIsSilent() {
+    QFETCH(bool, replaceLookup);
+    QFETCH(QByteArray, dataDirs);
+    ScannerFixture fixture;
+    const LookupRestorer restorer;
+    if (replaceLookup)
+        setCommonDataFolderLookup([] { return std::optional<QString>(); });
+    else
+        qputenv("XDG_DATA_DIRS", dataDirs);
+    QStringList reports;
+    ScannerAccess access([&reports](const QString& text) { reports << text; });
+
+    QCOMPARE(access.OpenDatabase(), 0);
+    QCOMPARE(access.OpenDatabase(), 0);
+    QCOMPARE(reports, QStringList());
+    QVERIFY(!access.databaseFailed);
+    QVERIFY(!ScannerDatabase.IsOpen());
+
+    setCommonDataFolderLookup({});
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(fixture.folder()));
+    QCOMPARE(access.OpenDatabase(), 1);
+    QVERIFY(ScannerDatabase.IsOpen());
+    QCOMPARE(access.CloseDatabase(), 1);
+}
+
+void ScannerAccessTest::pathLengthLimit_data() {
+    QTest::addColumn<int>("folderLength");
+    QTest::addColumn<bool>("trailingSlash");
+    QTest::addColumn<int>("result");
+    QTest::newRow("236-character folder: a 259-character path opens") << 236 << false << 1;
+    QTest::newRow("236 characters and a trailing '/' opens too") << 236 << true << 1;
+    QTest::newRow("237-character folder: a 260-character path fails") << 237 << false << 0;
+    QTest::newRow("far longer folder fails") << 400 << false << 0;
+}
+
+/*
+** A database file really lies under each folder, so only the length of the path decides:
+** up to 259 characters it opens; one more and it counts as a database that cannot be opened.
+*/
+void ScannerAccessTest::pathLengthLimit() {
+    QFETCH(int, folderLength);
+    QFETCH(bool, trailingSlash);
+    QFETCH(int, result);
+    ScannerFixture fixture;
+    const LookupRestorer restorer;
+    const QString folder = folderOfLength(fixture.folder(), folderLength);
+    QCOMPARE(folder.size(), folderLength);
+    QVERIFY(writeSampleDatabase(databasePathIn(folder), nullptr));
+    QCOMPARE(databasePathIn(folder).size(), folderLength + 23);
+    const QString reported = trailingSlash ? folder + QLatin1Char('/') : folder;
+    setCommonDataFolderLookup([reported] { return std::optional<QString>(reported); });
+    QStringList reports;
+    ScannerAccess access([&reports](const QString& text) { reports << text; });
+
+    QCOMPARE(access.OpenDatabase(), result);
+    QCOMPARE(ScannerDatabase.IsOpen(), result == 1);
+    QCOMPARE(access.databaseFailed, result == 0);
+    QCOMPARE(reports, result == 1 ? QStringList() : QStringList{kFailureText});
+    ScannerDatabase.Close();
+}
+
+void ScannerAccessTest::openAndCloseAreIdempotent() {
+    ScannerFixture fixture;
+    QStringList reports;
+    ScannerAccess access([&reports](const QString& text) { reports << text; });
+
+    QCOMPARE(access.CloseUserTable(), 1);
+    QCOMPARE(access.CloseDatabase(), 1);
+    QCOMPARE(access.OpenDatabase(), 1);
+    QCOMPARE(access.OpenDatabase(), 1);
+    QCOMPARE(access.OpenUserTable(), 1);
+    QCOMPARE(access.OpenUserTable(), 1);
+    QCOMPARE(access.OpenSwitchTable(), 1);
+    QVERIFY(UserRecordset.IsOpen() && SwitchRecordset.IsOpen());
+    QCOMPARE(access.CloseUserTable(), 1);
+    QCOMPARE(access.CloseUserTable(), 1);
+    QVERIFY(!UserRecordset.IsOpen() && SwitchRecordset.IsOpen());
+    QCOMPARE(access.CloseSwitchTable(), 1);
+    QCOMPARE(access.CloseSwitchTable(), 1);
+    QCOMPARE(access.CloseDatabase(), 1);
+    QCOMPARE(access.CloseDatabase(), 1);
+    QVERIFY(!ScannerDatabase.IsOpen());
+    QCOMPARE(reports, QStringList());
+    QVERIFY(!access.databaseFailed);
+}
+
+void ScannerAccessTest::closeUserTableAfterCloseDatabase() {
+    ScannerFixture fixture;
+    ScannerAccess access([](const QString&) {});
+    QCOMPARE(access.OpenDatabase(), 1);
+    QCOMPARE(access.OpenUserTable(), 1);
+    QCOMPARE(access.OpenSwitchTable(), 1);
+    QCOMPARE(access.CloseDatabase(), 1);
+    QVERIFY(!UserRecordset.IsOpen());
+    QVERIFY(!SwitchRecordset.IsOpen());
+    QCOMPARE(access.CloseUserTable(), 1);
+    QCOMPARE(access.CloseSwitchTable(), 1);
+}
+
+void ScannerAccessTest::closeDatabaseWithTheFlagSetLeavesItOpen() {
+    ScannerFixture fixture;
+    QStringList reports;
+    ScannerAccess access([&reports](const QString& text) { reports << text; });
+    QCOMPARE(access.OpenDatabase(), 1);
+    QCOMPARE(access.OpenUserTable(), 1);
+    access.databaseFailed = true;
+
+    QCOMPARE(access.CloseUserTable(), 0);
+    QCOMPARE(access.CloseDatabase(), 0);
+    QVERIFY(UserRecordset.IsOpen());
+    QVERIFY(ScannerDatabase.IsOpen());
+    QCOMPARE(reports, QStringList());
+
+    access.databaseFailed = false;
+    QCOMPARE(access.CloseUserTable(), 1);
+    QCOMPARE(access.CloseDatabase(), 1);
+    QVERIFY(!ScannerDatabase.IsOpen());
+}
+
+/*
+** A record set that cannot be opened (its table is gone, or the database is closed) sets the
+** flag with no message; later opens refuse.
+*/
+void ScannerAccessTest::recordSetFailuresSetTheFlagSilently() {
+    ScannerFixture fixture;
+    QStringList reports;
+    ScannerAccess access([&reports](const QString& text) { reports << text; });
+
+    QCOMPARE(access.OpenUserTable(), 0); // the database is closed
+    QVERIFY(access.databaseFailed);
+    access.databaseFailed = false;
+
+    QCOMPARE(access.OpenDatabase(), 1);
+    fixture.exec(QStringLiteral("DROP TABLE Switch"));
+    QCOMPARE(access.OpenSwitchTable(), 0);
+    QVERIFY(access.databaseFailed);
+    QVERIFY(!SwitchRecordset.IsOpen());
+    QCOMPARE(access.OpenUserTable(), 0);
+    QVERIFY(!UserRecordset.IsOpen());
+    QCOMPARE(reports, QStringList());
+    ScannerDatabase.Close();
+}
+
+void ScannerAccessTest::loginDialogsUseTheirOwnFlag() {
+    ScannerFixture fixture;
+    ScannerAccess access([](const QString&) {});
+    QCOMPARE(access.OpenDatabase(), 1);
+    bool loginFailed = false;
+    bool modifyFailed = false;
+
+    QCOMPARE(openRecordset(LoginRecordset, loginFailed, kLoginStatement), 1);
+    QCOMPARE(openRecordset(LoginModifyRecordset, modifyFailed, kLoginStatement), 1);
+    QVERIFY(LoginRecordset.IsOpen() && LoginModifyRecordset.IsOpen());
+    QCOMPARE(closeRecordset(LoginRecordset, loginFailed), 1);
+    QVERIFY(!LoginRecordset.IsOpen() && LoginModifyRecordset.IsOpen());
+
+    QCOMPARE(openRecordset(LoginRecordset, loginFailed, "Select * from 不存在"), 0);
+    QVERIFY(loginFailed);
+    QVERIFY(!modifyFailed);
+    QVERIFY(!access.databaseFailed);
+    QCOMPARE(openRecordset(LoginRecordset, loginFailed, kLoginStatement), 0);
+    QCOMPARE(closeRecordset(LoginModifyRecordset, modifyFailed), 1);
+    QCOMPARE(closeRecordset(LoginModifyRecordset, loginFailed), 0);
+    ScannerDatabase.Close();
+}
+
+QTEST_GUILESS_MAIN(ScannerAccessTest)
+#include "test_db_scanner_access.moc"
