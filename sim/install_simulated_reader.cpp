@@ -44,6 +44,7 @@ SimulatedReader& installSimulatedReader(const SimScript& script) {
     return *current;
 }
 
+// Contract: the environment's script, problems reported on stderr.
 SimulatedReader& installSimulatedReader() {
     return installSimulatedReader(simScriptFromEnvironment(std::cerr));
 }

@@ -44,6 +44,7 @@ std::optional<std::int64_t> parseNumber(std::string_view word, std::int64_t low,
 // problem.
 using Handler = std::function<std::optional<std::string>(const Words&, SimScript&)>;
 
+// Contract: one 32-bit status into target.
 std::optional<std::string> setStatus(const Words& args, std::int32_t& target) {
     if (args.size() != 1) {
         return "expects one status";
@@ -73,6 +74,7 @@ std::optional<std::string> setPolls(const Words& args, int& target) {
     return std::nullopt;
 }
 
+// Contract: 'present' or 'absent'.
 std::optional<std::string> setReader(const Words& args, SimScript& script) {
     if (args.size() != 1 || (args[0] != "present" && args[0] != "absent")) {
         return "expects 'present' or 'absent'";
@@ -140,6 +142,7 @@ std::optional<std::string> setStopAfter(const Words& args, SimScript& script) {
     return std::nullopt;
 }
 
+// Contract: one seed from 0 to INT32_MAX, so seeds of later uploads stay positive.
 std::optional<std::string> setSeed(const Words& args, SimScript& script) {
     if (args.size() != 1) {
         return "expects one number";
@@ -172,6 +175,7 @@ const std::map<std::string_view, Handler>& directives() {
 
 } // namespace
 
+// Contract: "line N: message".
 std::string SimScriptError::text() const {
     return "line " + std::to_string(line) + ": " + message;
 }

@@ -36,6 +36,7 @@ void SimulatedDrive::sendCommand(int handle, const ScsiCommand& command, std::ui
     std::copy_n(reply_.begin(), std::min(replyLength, reply_.size()), reply);
 }
 
+// Contract: forgets the handle; closing an unknown one changes nothing.
 void SimulatedDrive::close(int handle) {
     open_.erase(handle);
 }

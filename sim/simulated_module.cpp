@@ -7,12 +7,14 @@ namespace kestrel {
 
 namespace {
 
+// Contract: "0x" and eight upper-case hex digits, as the calls record shows the address.
 std::string hex(std::uint32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", value);
     return text;
 }
 
+// Contract: "ptr" or "null", since addresses differ from run to run.
 std::string pointer(const void* p) {
     return p != nullptr ? "ptr" : "null";
 }
@@ -31,10 +33,12 @@ SimTemplate SimulatedModule::templateForSeed(std::int32_t seed) {
     return bytes;
 }
 
+// Contract: the template the n-th successful upload writes.
 SimTemplate SimulatedModule::expectedTemplate(int n) const {
     return templateForSeed(script_.seed + n);
 }
 
+// Contract: the text of each call up to its parenthesis.
 std::vector<std::string> SimulatedModule::callNames() const {
     std::vector<std::string> names;
     for (const std::string& call : calls_) {
@@ -55,10 +59,12 @@ bool SimulatedModule::stopped() const {
     return script_.stopAfter != SimScript::kNever && callsInEnrolment_ > script_.stopAfter;
 }
 
+// Contract: true for the open handle and the fixed address.
 bool SimulatedModule::isModule(std::int32_t handle, std::uint32_t address) const {
     return isOpen() && handle == openHandle_ && address == kModuleAddress;
 }
 
+// Contract: the simulated user starts over: finger away, buffers empty, nothing merged.
 void SimulatedModule::startEnrolment() {
     callsInEnrolment_ = 0;
     phase_ = Phase::FirstCapture;
@@ -115,6 +121,8 @@ std::int32_t SimulatedModule::pollWhileLifting() {
     return kNoFinger;
 }
 
+// Contract: answers as the simulated finger lies in the current phase; after the second
+// capture the finger rests on the sensor.
 std::int32_t SimulatedModule::PSGetImage(std::int32_t handle, std::uint32_t address) {
     record("PSGetImage(" + std::to_string(handle) + ", " + hex(address) + ")");
     imageTaken_ = false;
@@ -162,6 +170,7 @@ std::int32_t SimulatedModule::PSGenChar(std::int32_t handle, std::uint32_t addre
     return 0;
 }
 
+// Contract: needs both buffers filled; answers the scripted merge status.
 std::int32_t SimulatedModule::PSRegModule(std::int32_t handle, std::uint32_t address) {
     record("PSRegModule(" + std::to_string(handle) + ", " + hex(address) + ")");
     if (stopped()) {

@@ -71,27 +71,31 @@ std::int32_t DlModuleLibrary::PSAutoOpen(std::int32_t* deviceHandle, std::int32_
     return autoOpen_(deviceHandle, unusedOutput, address, fourthValue, fifthValue);
 }
 
-// Contract (this and the calls below): forwards to the library when it is loaded, else
-// returns kNotLoaded without loading it; only the open loads.
+// Contract: forwards to the library when it is loaded, else returns kNotLoaded without
+// loading it: only the open loads.
 std::int32_t DlModuleLibrary::PSGetImage(std::int32_t handle, std::uint32_t address) {
     return library_ != nullptr ? getImage_(handle, address) : kNotLoaded;
 }
 
+// Contract: forwarded when loaded, else kNotLoaded.
 std::int32_t DlModuleLibrary::PSGenChar(std::int32_t handle, std::uint32_t address,
                                         std::int32_t bufferId) {
     return library_ != nullptr ? genChar_(handle, address, bufferId) : kNotLoaded;
 }
 
+// Contract: forwarded when loaded, else kNotLoaded.
 std::int32_t DlModuleLibrary::PSRegModule(std::int32_t handle, std::uint32_t address) {
     return library_ != nullptr ? regModule_(handle, address) : kNotLoaded;
 }
 
+// Contract: forwarded when loaded, else kNotLoaded; the area is not touched then.
 std::int32_t DlModuleLibrary::PSUpChar(std::int32_t handle, std::uint32_t address,
                                        std::int32_t bufferId, std::uint8_t* area,
                                        std::int32_t* length) {
     return library_ != nullptr ? upChar_(handle, address, bufferId, area, length) : kNotLoaded;
 }
 
+// Contract: forwarded when loaded, else kNotLoaded.
 std::int32_t DlModuleLibrary::PSCloseDeviceEx(std::int32_t handle) {
     return library_ != nullptr ? closeDevice_(handle) : kNotLoaded;
 }

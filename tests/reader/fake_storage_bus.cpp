@@ -2,6 +2,7 @@
 
 namespace kestrel::test {
 
+// Contract: the devices in the order given.
 std::vector<StorageDevice> FakeStorageBus::candidates() {
     std::vector<StorageDevice> list;
     for (const FakeDevice& device : devices_) {
@@ -24,6 +25,7 @@ int FakeStorageBus::open(const std::string& deviceName) {
     return kInvalidHandle;
 }
 
+// Contract: the name behind a handle, empty for an unknown one.
 QString FakeStorageBus::deviceOf(int handle) const {
     const int index = handle - kFirstHandle;
     return index >= 0 && index < devices_.size() ? devices_[index].name : QString();
@@ -44,6 +46,7 @@ void FakeStorageBus::sendCommand(int handle, const ScsiCommand& command, std::ui
     }
 }
 
+// Contract: records the name behind the handle, "?" for an unknown one.
 void FakeStorageBus::close(int handle) {
     const QString name = deviceOf(handle);
     closed << (name.isEmpty() ? QStringLiteral("?") : name);

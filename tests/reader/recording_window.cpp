@@ -41,6 +41,7 @@ void RecordingWindow::pause(int milliseconds) {
     *timeline_ << "pause" + QString::number(milliseconds);
 }
 
+// Contract: the sum of the recorded pauses.
 int RecordingWindow::pausedMilliseconds() const {
     return std::accumulate(pauses.begin(), pauses.end(), 0);
 }

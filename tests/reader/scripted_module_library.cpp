@@ -7,6 +7,7 @@ bool ScriptedModuleLibrary::isModule(std::int32_t handle, std::uint32_t address)
     return handle == script_.openHandle && address == kModuleAddress;
 }
 
+// Contract: appends the token, marked with "!" when an argument was wrong.
 void ScriptedModuleLibrary::record(const QString& token, bool argumentsRight) {
     ++libraryCalls;
     *timeline_ << (argumentsRight ? token : token + "!");
@@ -29,6 +30,7 @@ std::int32_t ScriptedModuleLibrary::PSAutoOpen(std::int32_t* deviceHandle,
     return script_.openStatus;
 }
 
+// Contract: the next scripted image answer.
 std::int32_t ScriptedModuleLibrary::PSGetImage(std::int32_t handle, std::uint32_t address) {
     record("get", isModule(handle, address));
     return next(script_.images, script_.imageRest);
@@ -41,6 +43,7 @@ std::int32_t ScriptedModuleLibrary::PSGenChar(std::int32_t handle, std::uint32_t
     return next(script_.features, script_.featureRest);
 }
 
+// Contract: the scripted merge status.
 std::int32_t ScriptedModuleLibrary::PSRegModule(std::int32_t handle, std::uint32_t address) {
     record("reg", isModule(handle, address));
     return script_.mergeStatus;
@@ -61,6 +64,7 @@ std::int32_t ScriptedModuleLibrary::PSUpChar(std::int32_t handle, std::uint32_t 
     return script_.uploadStatus;
 }
 
+// Contract: records the close; a wrong handle is marked.
 std::int32_t ScriptedModuleLibrary::PSCloseDeviceEx(std::int32_t handle) {
     record("close", handle == script_.openHandle);
     return 0;
