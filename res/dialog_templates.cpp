@@ -8,22 +8,21 @@ namespace {
 
 using K = ControlKind;
 
-const DialogTemplate kLogin{
-    kLoginTemplate,
-    "管理员登录",
-    316,
-    168,
-    8,
-    {
-        {1013, K::Static, "", 77, 22, 151, 26, StyleCentre},
-        {1007, K::Static, "用户名：", 84, 59, 33, 8, StyleNone},
-        {1012, K::Edit, "", 129, 58, 93, 14, StyleNone},
-        {1009, K::Static, "密    码：", 84, 86, 33, 8, StyleNone},
-        {1011, K::Edit, "", 129, 83, 93, 14, StylePassword},
-        {1, K::PushButton, "登录", 80, 120, 58, 14, StyleDefault},
-        {3, K::PushButton, "修改登录信息", 166, 120, 58, 14, StyleNone},
-        {2, K::PushButton, "取消", 243, 138, 58, 14, StyleHidden},
-    }};
+const DialogTemplate kLogin{kLoginTemplate,
+                            "管理员登录",
+                            316,
+                            168,
+                            8,
+                            {
+                                {1013, K::Static, "", 77, 22, 151, 26, StyleCentre},
+                                {1007, K::Static, "用户名：", 84, 59, 33, 8, StyleNone},
+                                {1012, K::Edit, "", 129, 58, 93, 14, StyleNone},
+                                {1009, K::Static, "密    码：", 84, 86, 33, 8, StyleNone},
+                                {1011, K::Edit, "", 129, 83, 93, 14, StylePassword},
+                                {1, K::PushButton, "登录", 80, 120, 58, 14, StyleDefault},
+                                {3, K::PushButton, "修改登录信息", 166, 120, 58, 14, StyleNone},
+                                {2, K::PushButton, "取消", 243, 138, 58, 14, StyleHidden},
+                            }};
 
 const DialogTemplate kLoginModify{
     kLoginModifyTemplate,
@@ -66,17 +65,17 @@ const DialogTemplate kMain{
         {2, K::PushButton, "取消", 262, 220, 50, 14, StyleHidden},
     }};
 
-const DialogTemplate kAbout{kAboutTemplate,
-                            "关于 Kestrel",
-                            170,
-                            62,
-                            9,
-                            {
-                                {kNoControlId, K::Icon, "", 14, 14, 21, 20, StyleNone},
-                                {kNoControlId, K::Static, "Kestrel，1.0 版", 42, 14, 114, 8,
-                                 StyleNoPrefix},
-                                {1, K::PushButton, "确定", 113, 41, 50, 14, StyleDefault},
-                            }};
+const DialogTemplate kAbout{
+    kAboutTemplate,
+    "关于 Kestrel",
+    170,
+    62,
+    9,
+    {
+        {kNoControlId, K::Icon, "", 14, 14, 21, 20, StyleNone},
+        {kNoControlId, K::Static, "Kestrel，1.0 版", 42, 14, 114, 8, StyleNoPrefix},
+        {1, K::PushButton, "确定", 113, 41, 50, 14, StyleDefault},
+    }};
 
 } // namespace
 

@@ -9,7 +9,9 @@ namespace kestrel {
 
 Login::Login() : CDialog(kLoginTemplate) {}
 
-void Login::DoDataExchange(bool) { recordsetFailed = false; }
+void Login::DoDataExchange(bool) {
+    recordsetFailed = false;
+}
 
 void Login::OnInitDialog() {
     onCommand(IDOK, [this] { CheckLogin(); });
@@ -19,9 +21,13 @@ void Login::OnInitDialog() {
     limitEditText(PasswordBox);
 }
 
-int Login::OpenLoginTable() { return openRecordset(LoginRecordset, recordsetFailed, kLoginStatement); }
+int Login::OpenLoginTable() {
+    return openRecordset(LoginRecordset, recordsetFailed, kLoginStatement);
+}
 
-int Login::CloseLoginTable() { return closeRecordset(LoginRecordset, recordsetFailed); }
+int Login::CloseLoginTable() {
+    return closeRecordset(LoginRecordset, recordsetFailed);
+}
 
 // Each refusal leaves the database (and, once opened, the Login record set) open for the
 // next attempt, which starts again from the first row.

@@ -8,7 +8,7 @@
 namespace kestrel {
 
 class Login : public CDialog {
-public:
+  public:
     enum Control {
         StatusLine = 1013,
         NameBox = 1012,
@@ -28,7 +28,7 @@ public:
     int OpenLoginTable();
     int CloseLoginTable();
 
-protected:
+  protected:
     void OnInitDialog() override;
     void DoDataExchange(bool saving) override;
 };

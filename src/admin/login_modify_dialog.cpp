@@ -9,7 +9,9 @@ namespace kestrel {
 
 LoginModify::LoginModify() : CDialog(kLoginModifyTemplate) {}
 
-void LoginModify::DoDataExchange(bool) { recordsetFailed = false; }
+void LoginModify::DoDataExchange(bool) {
+    recordsetFailed = false;
+}
 
 void LoginModify::OnInitDialog() {
     onCommand(IDOK, [this] { ApplyLoginChange(); });
@@ -21,7 +23,9 @@ int LoginModify::OpenLoginTable() {
     return openRecordset(LoginModifyRecordset, recordsetFailed, kLoginStatement);
 }
 
-int LoginModify::CloseLoginTable() { return closeRecordset(LoginModifyRecordset, recordsetFailed); }
+int LoginModify::CloseLoginTable() {
+    return closeRecordset(LoginModifyRecordset, recordsetFailed);
+}
 
 // Every box is checked before the table is touched; each is read only when those before it
 // were filled. A refusal leaves what it opened open for the next attempt.

@@ -7,7 +7,7 @@
 namespace kestrel {
 
 class LoginModify : public CDialog {
-public:
+  public:
     enum Control {
         StatusLine = 1022,
         NewNameBox = 1018,
@@ -26,7 +26,7 @@ public:
     int OpenLoginTable();
     int CloseLoginTable();
 
-protected:
+  protected:
     void OnInitDialog() override;
     void DoDataExchange(bool saving) override;
 };

@@ -33,8 +33,8 @@ LoginMatch matchEveryLoginRow(Recordset& set, const QString& name, const QString
         return LoginMatch::NoRows;
     set.MoveFirst();
     while (!set.IsEOF()) {
-        for (const auto& [column, expected] : {std::pair{kNameColumn, &name},
-                                               std::pair{kPasswordColumn, &password}}) {
+        for (const auto& [column, expected] :
+             {std::pair{kNameColumn, &name}, std::pair{kPasswordColumn, &password}}) {
             const std::optional<QString> stored = readOrReport(set, column, owner);
             if (!stored)
                 return LoginMatch::Unreadable;

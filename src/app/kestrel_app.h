@@ -4,7 +4,7 @@
 namespace kestrel {
 
 class CKestrelApp {
-public:
+  public:
     // Call with a QApplication constructed. Prepares the application (title, icon, fonts)
     // and runs the login dialog, which runs the main window after an accepted login.
     // Returns false: the process ends.

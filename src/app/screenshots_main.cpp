@@ -38,7 +38,7 @@ bool capture(CDialog& dialog, const QString& file, const std::function<void()>& 
 
 // Message boxes of the main window's start-up are not wanted in a picture.
 class SilentBoxes final : public MessageService {
-public:
+  public:
     void frameworkBox(QWidget*, const QString& text, BoxIcon) override {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
     }

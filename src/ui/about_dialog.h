@@ -5,7 +5,7 @@
 namespace kestrel {
 
 class CAboutDlg : public CDialog {
-public:
+  public:
     CAboutDlg();
 };
 

@@ -19,10 +19,10 @@ namespace kestrel {
 // The on-screen window of one modal run. It turns keys and the close button into the
 // owner's commands instead of Qt's own accept/reject.
 class DialogWindow final : public QDialog {
-public:
+  public:
     explicit DialogWindow(CDialog& owner) : owner_(owner) {}
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override {
         switch (event->key()) {
         case Qt::Key_Return:
@@ -54,7 +54,7 @@ protected:
             event->ignore();
     }
 
-private:
+  private:
     CDialog& owner_;
 };
 
@@ -62,7 +62,9 @@ CDialog::CDialog(int templateId) : templateId_(templateId) {}
 
 CDialog::~CDialog() = default;
 
-QDialog* CDialog::window() const { return window_.get(); }
+QDialog* CDialog::window() const {
+    return window_.get();
+}
 
 QWidget* CDialog::control(int id) const {
     return window_ ? findControl(window_.get(), id) : nullptr;

@@ -19,7 +19,7 @@ namespace kestrel {
 class DialogWindow;
 
 class CDialog {
-public:
+  public:
     explicit CDialog(int templateId);
     virtual ~CDialog();
     CDialog(const CDialog&) = delete;
@@ -46,7 +46,7 @@ public:
     // Runs a command as if its control had sent it.
     void sendCommand(int id);
 
-protected:
+  protected:
     // After the controls exist and before the window is shown.
     virtual void OnInitDialog() {}
     // Runs at start-up (towards the controls) and whenever the dialog's data is saved.
@@ -59,7 +59,7 @@ protected:
     // Runs a handler through the dispatch wrapper, owned by this window.
     void dispatch(const std::function<void()>& handler);
 
-private:
+  private:
     friend class DialogWindow;
     void buildWindow();
     bool closeRequested(); // the title-bar close button; true when the window may close

@@ -18,7 +18,9 @@ namespace {
 
 const char* const kIdProperty = "controlId";
 
-QString controlName(int id) { return QStringLiteral("ctl_%1").arg(id); }
+QString controlName(int id) {
+    return QStringLiteral("ctl_%1").arg(id);
+}
 
 QWidget* makeControl(const ControlTemplate& c, QDialog* dialog) {
     const QString text = QString::fromUtf8(c.text);
@@ -75,8 +77,8 @@ QFont dialogFont(int pointSize) {
 
 QSize dialogBaseUnits(const QFont& font) {
     const QFontMetrics metrics(font);
-    const int sample =
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int sample = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     return {(sample / 26 + 1) / 2, metrics.height()};
 }
 
@@ -96,10 +98,10 @@ void buildDialog(QDialog* dialog, const DialogTemplate& tmpl) {
     // Caption, system menu with a close button, fixed frame; the main window is an
     // application window of its own in the task bar.
     const Qt::WindowFlags kind = tmpl.id == kMainTemplate ? Qt::Window : Qt::Dialog;
-    dialog->setWindowFlags(kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                           (tmpl.id == kMainTemplate ? Qt::WindowMinimizeButtonHint
-                                                     : Qt::WindowFlags()));
+    dialog->setWindowFlags(
+        kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+        Qt::WindowCloseButtonHint |
+        (tmpl.id == kMainTemplate ? Qt::WindowMinimizeButtonHint : Qt::WindowFlags()));
     dialog->setFixedSize(dialogUnitsToPixels(QRect(0, 0, tmpl.width, tmpl.height), base).size());
 
     QWidget* previous = nullptr;
@@ -109,8 +111,7 @@ void buildDialog(QDialog* dialog, const DialogTemplate& tmpl) {
         widget->setProperty(kIdProperty, c.id);
         widget->setGeometry(dialogUnitsToPixels(QRect(c.x, c.y, c.width, c.height), base));
         if (c.kind == ControlKind::Icon)
-            static_cast<QLabel*>(widget)->setPixmap(
-                applicationIcon().pixmap(widget->size()));
+            static_cast<QLabel*>(widget)->setPixmap(applicationIcon().pixmap(widget->size()));
         if (c.style & StyleHidden)
             widget->hide();
         if (widget->focusPolicy() != Qt::NoFocus) {

@@ -9,7 +9,7 @@ namespace {
 // The real boxes. Plain text always: a stored name or an engine message must never be read
 // as markup.
 class QtMessageService final : public MessageService {
-public:
+  public:
     void frameworkBox(QWidget* owner, const QString& text, BoxIcon icon) override {
         QMessageBox box(icon == BoxIcon::Stop ? QMessageBox::Critical : QMessageBox::Warning,
                         applicationTitle(), text, QMessageBox::Ok, owner);
@@ -35,13 +35,17 @@ MessageService* currentService = &realService;
 
 } // namespace
 
-MessageService& messageService() { return *currentService; }
+MessageService& messageService() {
+    return *currentService;
+}
 
 void setMessageService(MessageService* service) {
     currentService = service ? service : &realService;
 }
 
-QString applicationTitle() { return QCoreApplication::applicationName(); }
+QString applicationTitle() {
+    return QCoreApplication::applicationName();
+}
 
 void showFrameworkMessage(QWidget* owner, const QString& text, BoxIcon icon) {
     messageService().frameworkBox(owner, text, icon);

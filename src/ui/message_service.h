@@ -18,7 +18,7 @@ enum class BoxIcon { Warning, Stop };
 enum class BoxButtons { Ok, OkCancel };
 
 class MessageService {
-public:
+  public:
     virtual ~MessageService() = default;
     virtual void frameworkBox(QWidget* owner, const QString& text, BoxIcon icon) = 0;
     // Returns IDOK when OK was pressed, IDCANCEL otherwise.

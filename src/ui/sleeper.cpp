@@ -10,7 +10,7 @@ namespace {
 // delivered, so a status text set before the pause is visible during it, while clicks and
 // key presses wait until the handler is done, as they would behind a blocked thread.
 class EventLoopSleeper final : public Sleeper {
-public:
+  public:
     void pause(int milliseconds) override {
         QEventLoop loop;
         QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
@@ -23,8 +23,12 @@ Sleeper* currentSleeper = &realSleeper;
 
 } // namespace
 
-Sleeper& sleeper() { return *currentSleeper; }
+Sleeper& sleeper() {
+    return *currentSleeper;
+}
 
-void setSleeper(Sleeper* s) { currentSleeper = s ? s : &realSleeper; }
+void setSleeper(Sleeper* s) {
+    currentSleeper = s ? s : &realSleeper;
+}
 
 } // namespace kestrel

@@ -5,7 +5,7 @@
 namespace kestrel {
 
 class Sleeper {
-public:
+  public:
     virtual ~Sleeper() = default;
     virtual void pause(int milliseconds) = 0;
 };

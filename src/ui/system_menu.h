@@ -16,6 +16,8 @@ void setupSystemMenu(QWidget* window, const QString& aboutText,
                      std::function<void(int)> onSysCommand);
 
 // True for the commands that open the About box: 16 to 31.
-inline bool isAboutCommand(int command) { return (command & 0xFFF0) == kAboutCommand; }
+inline bool isAboutCommand(int command) {
+    return (command & 0xFFF0) == kAboutCommand;
+}
 
 } // namespace kestrel

@@ -25,9 +25,8 @@ const char* const kNameColumn = "用户名";
 } // namespace
 
 CKestrelDlg::CKestrelDlg()
-    : CDialog(kMainTemplate), ScannerAccess([this](const QString& text) {
-          showFrameworkMessage(window(), text);
-      }),
+    : CDialog(kMainTemplate),
+      ScannerAccess([this](const QString& text) { showFrameworkMessage(window(), text); }),
       windowIcon(applicationIcon()) {
     deviceHandle = -1;
 }
@@ -153,12 +152,16 @@ void CKestrelDlg::showConversionFailure(std::uint32_t code) {
     showFrameworkMessage(window(), conversionMessage(code));
 }
 
-void CKestrelDlg::setStatusText(const QString& text) { SetDlgItemText(StatusLine, text); }
+void CKestrelDlg::setStatusText(const QString& text) {
+    SetDlgItemText(StatusLine, text);
+}
 
 void CKestrelDlg::showReaderMessage(const QString& text, const QString& caption) {
     showWindowMessage(window(), text, caption);
 }
 
-void CKestrelDlg::pause(int milliseconds) { sleeper().pause(milliseconds); }
+void CKestrelDlg::pause(int milliseconds) {
+    sleeper().pause(milliseconds);
+}
 
 } // namespace kestrel

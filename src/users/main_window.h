@@ -18,7 +18,7 @@ class QPushButton;
 namespace kestrel {
 
 class CKestrelDlg : public CDialog, public ScannerAccess, public EnrolmentWindow {
-public:
+  public:
     // Controls of the window.
     enum Control {
         StatusLine = 1010,
@@ -66,14 +66,14 @@ public:
     void showReaderMessage(const QString& text, const QString& caption) override;
     void pause(int milliseconds) override;
 
-protected:
+  protected:
     void OnInitDialog() override;
     void DoDataExchange(bool saving) override;
 
-private:
-    int selectedIndex() const;           // -1 when no item is selected
-    void selectUser(int index);          // sets the selection without running a handler
-    void repairSelection();              // item 0 when nothing (valid) is selected
+  private:
+    int selectedIndex() const;  // -1 when no item is selected
+    void selectUser(int index); // sets the selection without running a handler
+    void repairSelection();     // item 0 when nothing (valid) is selected
     void showConversionFailure(std::uint32_t code);
 };
 

@@ -7,8 +7,8 @@
 #include "db/scanner_objects.h"
 #include "ui/message_service.h"
 
-#include <QDialog>
 #include <QCheckBox>
+#include <QDialog>
 #include <QSignalBlocker>
 
 namespace kestrel {

@@ -58,7 +58,7 @@ void setLoginRows(ScannerFixture& db, const Rows& rows) {
 
 class TestLogin : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void check_data() {
         QTest::addColumn<Rows>("rows");
         QTest::addColumn<QString>("name");
@@ -67,32 +67,57 @@ private slots:
 
         const Rows admin{{"admin", "123456"}};
         const QString fifty(50, QChar(u'名'));
-        QTest::newRow("accepted") << admin << "admin" << "123456" << "";
-        QTest::newRow("both boxes empty") << admin << "" << "" << "用户名不能为空!";
-        QTest::newRow("password empty") << admin << "admin" << "" << "密码不能为空!";
-        QTest::newRow("wrong name") << admin << "root" << "123456" << "登录失败!";
-        QTest::newRow("wrong password") << admin << "admin" << "654321" << "登录失败!";
-        QTest::newRow("letter case") << admin << "Admin" << "123456" << "登录失败!";
-        QTest::newRow("trailing blank") << admin << "admin " << "123456" << "登录失败!";
-        QTest::newRow("empty Login table")
-            << Rows{} << "admin" << "123456" << "管理员登录信息有误，请联系扫描仪厂商!";
+        QTest::newRow("accepted") << admin << "admin"
+                                  << "123456"
+                                  << "";
+        QTest::newRow("both boxes empty") << admin << ""
+                                          << ""
+                                          << "用户名不能为空!";
+        QTest::newRow("password empty") << admin << "admin"
+                                        << ""
+                                        << "密码不能为空!";
+        QTest::newRow("wrong name") << admin << "root"
+                                    << "123456"
+                                    << "登录失败!";
+        QTest::newRow("wrong password") << admin << "admin"
+                                        << "654321"
+                                        << "登录失败!";
+        QTest::newRow("letter case") << admin << "Admin"
+                                     << "123456"
+                                     << "登录失败!";
+        QTest::newRow("trailing blank") << admin << "admin "
+                                        << "123456"
+                                        << "登录失败!";
+        QTest::newRow("empty Login table") << Rows{} << "admin"
+                                           << "123456"
+                                           << "管理员登录信息有误，请联系扫描仪厂商!";
         QTest::newRow("two differing rows")
-            << Rows{{"admin", "123456"}, {"boss", "123456"}} << "admin" << "123456"
+            << Rows{{"admin", "123456"}, {"boss", "123456"}} << "admin"
+            << "123456"
             << "登录失败!";
         QTest::newRow("identical rows")
-            << Rows{{"admin", "1"}, {"admin", "1"}, {"admin", "1"}} << "admin" << "1" << "";
+            << Rows{{"admin", "1"}, {"admin", "1"}, {"admin", "1"}} << "admin"
+            << "1"
+            << "";
         // A null password is the empty text; the user name never stands in for it.
-        QTest::newRow("null password")
-            << Rows{{"admin", QVariant()}} << "admin" << "admin" << "登录失败!";
-        QTest::newRow("null name") << Rows{{QVariant(), "123456"}} << "x" << "123456"
+        QTest::newRow("null password") << Rows{{"admin", QVariant()}} << "admin"
+                                       << "admin"
+                                       << "登录失败!";
+        QTest::newRow("null name") << Rows{{QVariant(), "123456"}} << "x"
+                                   << "123456"
                                    << "登录失败!";
-        QTest::newRow("50-character name") << Rows{{fifty, "pw"}} << fifty << "pw" << "";
-        QTest::newRow("quotes and SQL") << Rows{{"a'b\"c", "'; DROP TABLE USER; --"}}
-                                        << "a'b\"c" << "'; DROP TABLE USER; --" << "";
+        QTest::newRow("50-character name") << Rows{{fifty, "pw"}} << fifty << "pw"
+                                           << "";
+        QTest::newRow("quotes and SQL") << Rows{{"a'b\"c", "'; DROP TABLE USER; --"}} << "a'b\"c"
+                                        << "'; DROP TABLE USER; --"
+                                        << "";
         QTest::newRow("emoji and CJK beyond any code page")
-            << Rows{{"管理员😀", "密码Ω"}} << "管理员😀" << "密码Ω" << "";
-        QTest::newRow("emoji replaced by a question mark")
-            << Rows{{"管理员😀", "1"}} << "管理员?" << "1" << "登录失败!";
+            << Rows{{"管理员😀", "密码Ω"}} << "管理员😀"
+            << "密码Ω"
+            << "";
+        QTest::newRow("emoji replaced by a question mark") << Rows{{"管理员😀", "1"}} << "管理员?"
+                                                           << "1"
+                                                           << "登录失败!";
     }
 
     void check() {
@@ -153,7 +178,8 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("Halden user list\nadmin;123456\n");
         }
-        const QStringList before = QDir(QFileInfo(db.path()).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+        const QStringList before =
+            QDir(QFileInfo(db.path()).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
         MessageRecorder boxes;
         const Attempt attempt = attemptLogin("admin", "123456", 2);
         QVERIFY(!attempt.mainWindowShown);
@@ -162,7 +188,9 @@ private slots:
         QCOMPARE(boxes.boxes[0].kind, RecordedBox::Framework);
         QCOMPARE(boxes.boxes[0].icon, BoxIcon::Warning);
         QCOMPARE(attempt.status, QString());
-        QCOMPARE(QDir(QFileInfo(db.path()).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
+        QCOMPARE(
+            QDir(QFileInfo(db.path()).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+            before);
         QCOMPARE(QFile::exists(db.path()), fault == "text");
     }
 

@@ -48,30 +48,30 @@ QString applyChange(const Boxes& boxes, int* result = nullptr) {
 
 class TestLoginModify : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void refusals_data() {
         QTest::addColumn<Rows>("rows");
         QTest::addColumn<Boxes>("boxes");
         QTest::addColumn<QString>("status");
         const Rows admin{{"admin", "123456"}};
         QTest::newRow("all empty") << admin << Boxes{} << "用户名不能为空！";
-        QTest::newRow("old password empty") << admin << Boxes{"boss", "", "n", "n"}
-                                            << "旧密码不能为空！";
-        QTest::newRow("new password empty") << admin << Boxes{"boss", "123456", "", "n"}
-                                            << "新密码不能为空！";
-        QTest::newRow("repetition empty") << admin << Boxes{"boss", "123456", "n", ""}
-                                          << "新密码不能为空！";
+        QTest::newRow("old password empty")
+            << admin << Boxes{"boss", "", "n", "n"} << "旧密码不能为空！";
+        QTest::newRow("new password empty")
+            << admin << Boxes{"boss", "123456", "", "n"} << "新密码不能为空！";
+        QTest::newRow("repetition empty")
+            << admin << Boxes{"boss", "123456", "n", ""} << "新密码不能为空！";
         QTest::newRow("repetition differs in case")
             << admin << Boxes{"boss", "123456", "secret", "Secret"}
             << "两次输入新密码不一致！\n请重新输入！";
-        QTest::newRow("wrong old password") << admin << Boxes{"boss", "654321", "n", "n"}
-                                            << "旧密码输入错误！\n请重新输入！";
+        QTest::newRow("wrong old password")
+            << admin << Boxes{"boss", "654321", "n", "n"} << "旧密码输入错误！\n请重新输入！";
         QTest::newRow("empty Login table") << Rows{} << Boxes{"boss", "123456", "n", "n"}
                                            << "管理员登录信息有误，请联系扫描仪厂商！";
         // The old password is the empty text, which can never be typed.
-        QTest::newRow("null stored password") << Rows{{"admin", QVariant()}}
-                                              << Boxes{"boss", "admin", "n", "n"}
-                                              << "旧密码输入错误！\n请重新输入！";
+        QTest::newRow("null stored password")
+            << Rows{{"admin", QVariant()}} << Boxes{"boss", "admin", "n", "n"}
+            << "旧密码输入错误！\n请重新输入！";
     }
     void refusals() {
         QFETCH(Rows, rows);

@@ -11,9 +11,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QLineEdit>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
 using namespace kestrel;
@@ -38,7 +38,7 @@ struct ShownWindows : QObject {
 
 class TestWindowFlow : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void cancellingTheLoginEndsTheProgram_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("Esc") << "esc";
@@ -50,18 +50,21 @@ private slots:
         ScannerFixture db;
         ShownWindows shown;
         bool ran = false;
-        whenDialogShown(kLoginTemplate, [&](QWidget* window) {
-            const auto windows = QApplication::topLevelWidgets();
-            QCOMPARE(std::count_if(windows.begin(), windows.end(),
-                                   [](QWidget* w) { return w->isVisible(); }),
-                     1);
-            if (how == "esc")
-                QTest::keyClick(window, Qt::Key_Escape);
-            else if (how == "close")
-                window->close();
-            else
-                qobject_cast<QAbstractButton*>(controlIn(window, IDCANCEL))->click();
-        }, &ran);
+        whenDialogShown(
+            kLoginTemplate,
+            [&](QWidget* window) {
+                const auto windows = QApplication::topLevelWidgets();
+                QCOMPARE(std::count_if(windows.begin(), windows.end(),
+                                       [](QWidget* w) { return w->isVisible(); }),
+                         1);
+                if (how == "esc")
+                    QTest::keyClick(window, Qt::Key_Escape);
+                else if (how == "close")
+                    window->close();
+                else
+                    qobject_cast<QAbstractButton*>(controlIn(window, IDCANCEL))->click();
+            },
+            &ran);
         CKestrelApp app;
         QCOMPARE(app.InitInstance(), false);
         QVERIFY(ran);

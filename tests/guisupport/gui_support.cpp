@@ -12,8 +12,12 @@
 
 namespace kestrel {
 
-MessageRecorder::MessageRecorder() { setMessageService(this); }
-MessageRecorder::~MessageRecorder() { setMessageService(nullptr); }
+MessageRecorder::MessageRecorder() {
+    setMessageService(this);
+}
+MessageRecorder::~MessageRecorder() {
+    setMessageService(nullptr);
+}
 
 QStringList MessageRecorder::texts() const {
     QStringList out;
@@ -38,8 +42,12 @@ int MessageRecorder::windowBox(QWidget*, const QString& text, const QString& cap
     return answers.isEmpty() ? IDOK : answers.takeFirst();
 }
 
-RecordingSleeper::RecordingSleeper() { setSleeper(this); }
-RecordingSleeper::~RecordingSleeper() { setSleeper(nullptr); }
+RecordingSleeper::RecordingSleeper() {
+    setSleeper(this);
+}
+RecordingSleeper::~RecordingSleeper() {
+    setSleeper(nullptr);
+}
 
 void RecordingSleeper::pause(int milliseconds) {
     pauses.append(milliseconds);
@@ -85,6 +93,8 @@ int runModal(CDialog& dialog, const std::function<void()>& steps) {
     return dialog.DoModal();
 }
 
-QWidget* controlIn(QWidget* window, int id) { return findControl(window, id); }
+QWidget* controlIn(QWidget* window, int id) {
+    return findControl(window, id);
+}
 
 } // namespace kestrel

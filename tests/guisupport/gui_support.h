@@ -26,7 +26,7 @@ struct RecordedBox {
 // Installs itself for its lifetime. OK/Cancel boxes take their answers from `answers` in
 // order (IDOK once the script is used up); `onBox` runs inside each box, if set.
 class MessageRecorder final : public MessageService {
-public:
+  public:
     MessageRecorder();
     ~MessageRecorder() override;
 
@@ -42,7 +42,7 @@ public:
 
 // Installs itself for its lifetime; records each pause and returns at once.
 class RecordingSleeper final : public Sleeper {
-public:
+  public:
     RecordingSleeper();
     ~RecordingSleeper() override;
     QList<int> pauses;

@@ -18,17 +18,17 @@ namespace {
 
 // The change dialog's template with no handlers of its own: OK and Cancel end it.
 class PlainDialog : public CDialog {
-public:
+  public:
     PlainDialog() : CDialog(kLoginModifyTemplate) {}
 };
 
 // The login template with every command recorded instead of acted on.
 class RecordingDialog : public CDialog {
-public:
+  public:
     RecordingDialog() : CDialog(kLoginTemplate) {}
     QList<int> commands;
 
-protected:
+  protected:
     void OnInitDialog() override {
         for (int id : {1, 2, 3})
             onCommand(id, [this, id] { commands << id; });
@@ -48,7 +48,7 @@ struct PaintCounter : QObject {
 
 class TestDialogCommands : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void defaultCommandsEndTheDialog_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("result");

@@ -27,30 +27,34 @@ struct Expected {
 
 // One table for all four dialogs: controls with an id, in tab order for those that take focus.
 const QList<Expected> kLogin = {
-    {1013, "QLabel", "", true},          {1007, "QLabel", "用户名：", true},
-    {1012, "QLineEdit", "", true},       {1009, "QLabel", "密    码：", true},
-    {1011, "QLineEdit", "", true},       {1, "QPushButton", "登录", true},
-    {3, "QPushButton", "修改登录信息", true}, {2, "QPushButton", "取消", false},
+    {1013, "QLabel", "", true},
+    {1007, "QLabel", "用户名：", true},
+    {1012, "QLineEdit", "", true},
+    {1009, "QLabel", "密    码：", true},
+    {1011, "QLineEdit", "", true},
+    {1, "QPushButton", "登录", true},
+    {3, "QPushButton", "修改登录信息", true},
+    {2, "QPushButton", "取消", false},
 };
 const QList<Expected> kModify = {
-    {1022, "QLabel", "", true},
-    {1014, "QLabel", "输入新用户名    ：", true},
-    {1018, "QLineEdit", "", true},
-    {1015, "QLabel", "输入旧密码        ：", true},
-    {1019, "QLineEdit", "", true},
-    {1016, "QLabel", "输入新密码        ：", true},
-    {1020, "QLineEdit", "", true},
-    {1017, "QLabel", "再次输入新密码：", true},
-    {1021, "QLineEdit", "", true},
-    {1, "QPushButton", "确定", true},
+    {1022, "QLabel", "", true},       {1014, "QLabel", "输入新用户名    ：", true},
+    {1018, "QLineEdit", "", true},    {1015, "QLabel", "输入旧密码        ：", true},
+    {1019, "QLineEdit", "", true},    {1016, "QLabel", "输入新密码        ：", true},
+    {1020, "QLineEdit", "", true},    {1017, "QLabel", "再次输入新密码：", true},
+    {1021, "QLineEdit", "", true},    {1, "QPushButton", "确定", true},
     {2, "QPushButton", "取消", true},
 };
 const QList<Expected> kMain = {
-    {1010, "QLabel", "", true},           {1008, "QCheckBox", "指纹扫描", true},
-    {1007, "QLabel", "姓名：", true},     {1006, "QLineEdit", "", true},
-    {1005, "QListWidget", "", true},      {1000, "QPushButton", "添加", true},
-    {1002, "QPushButton", "删除单个用户", true}, {1004, "QPushButton", "删除全部用户", true},
-    {1003, "QPushButton", "测试", false}, {1, "QPushButton", "确定", false},
+    {1010, "QLabel", "", true},
+    {1008, "QCheckBox", "指纹扫描", true},
+    {1007, "QLabel", "姓名：", true},
+    {1006, "QLineEdit", "", true},
+    {1005, "QListWidget", "", true},
+    {1000, "QPushButton", "添加", true},
+    {1002, "QPushButton", "删除单个用户", true},
+    {1004, "QPushButton", "删除全部用户", true},
+    {1003, "QPushButton", "测试", false},
+    {1, "QPushButton", "确定", false},
     {2, "QPushButton", "取消", false},
 };
 const QList<Expected> kAbout = {{1, "QPushButton", "确定", true}};
@@ -71,7 +75,7 @@ Q_DECLARE_METATYPE(QList<Expected>)
 
 class TestDialogTemplates : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void controls_data() {
         QTest::addColumn<int>("templateId");
         QTest::addColumn<QString>("caption");

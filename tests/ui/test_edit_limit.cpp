@@ -13,10 +13,10 @@ namespace {
 
 // The login dialog with the limit on its name box, as the dialog binds it.
 class LimitedDialog : public CDialog {
-public:
+  public:
     LimitedDialog() : CDialog(kLoginTemplate) {}
 
-protected:
+  protected:
     void OnInitDialog() override { limitEditText(1012); }
 };
 
@@ -31,7 +31,7 @@ QString digits(int n) {
 
 class TestEditLimit : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void limit_data() {
         QTest::addColumn<QString>("start");
         QTest::addColumn<int>("caret");
@@ -44,12 +44,12 @@ private slots:
         QTest::newRow("type at the end") << fifty << 50 << "x" << false << fifty << 50;
         QTest::newRow("type in the middle")
             << fifty << 10 << "x" << false << (fifty.left(10) + "x" + fifty.mid(10, 39)) << 11;
-        QTest::newRow("type at the start") << fifty << 0 << "x" << false
-                                           << ("x" + fifty.left(49)) << 1;
+        QTest::newRow("type at the start")
+            << fifty << 0 << "x" << false << ("x" + fifty.left(49)) << 1;
         QTest::newRow("paste 80 into empty") << "" << 0 << digits(80) << true << fifty << 50;
         QTest::newRow("exactly 50") << "" << 0 << fifty << true << fifty << 50;
-        QTest::newRow("49 plus one typed") << digits(49) << 49 << "x" << false
-                                           << (digits(49) + "x") << 50;
+        QTest::newRow("49 plus one typed")
+            << digits(49) << 49 << "x" << false << (digits(49) + "x") << 50;
         // 49 characters then an emoji: the 50th unit would be half a character.
         QTest::newRow("no half surrogate pair")
             << digits(49) << 49 << QString::fromUtf8("😀") << true << digits(49) << 49;

@@ -39,13 +39,15 @@ void answerNextBox(SeenBox* seen, std::function<void(QMessageBox*)> answer) {
     });
 }
 
-void pressOk(QMessageBox* box) { box->button(QMessageBox::Ok)->click(); }
+void pressOk(QMessageBox* box) {
+    box->button(QMessageBox::Ok)->click();
+}
 
 } // namespace
 
 class TestMessageBoxes : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void frameworkBox_data() {
         QTest::addColumn<BoxIcon>("icon");
         QTest::addColumn<QMessageBox::Icon>("shown");
