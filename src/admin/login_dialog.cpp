@@ -7,11 +7,7 @@
 
 namespace kestrel {
 
-Login::Login() : CDialog(kLoginTemplate) {}
-
-void Login::DoDataExchange(bool) {
-    recordsetFailed = false;
-}
+Login::Login() : LoginTableDialog(kLoginTemplate, LoginRecordset) {}
 
 void Login::OnInitDialog() {
     onCommand(IDOK, [this] { CheckLogin(); });
@@ -21,23 +17,11 @@ void Login::OnInitDialog() {
     limitEditText(PasswordBox);
 }
 
-int Login::OpenLoginTable() {
-    return openRecordset(LoginRecordset, recordsetFailed, kLoginStatement);
-}
-
-int Login::CloseLoginTable() {
-    return closeRecordset(LoginRecordset, recordsetFailed);
-}
-
 // Each refusal leaves the database (and, once opened, the Login record set) open for the
 // next attempt, which starts again from the first row.
 void Login::CheckLogin() {
-    DoDataExchange(true);
-    mainWindow.databaseFailed = false;
-    if (!mainWindow.OpenDatabase()) {
-        mainWindow.CloseDatabase();
+    if (!beginAttempt())
         return;
-    }
     const QString name = GetDlgItemText(NameBox);
     if (name.isEmpty()) {
         SetDlgItemText(StatusLine, QStringLiteral("用户名不能为空!"));

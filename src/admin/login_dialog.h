@@ -1,13 +1,13 @@
 #pragma once
 // The administrator login, the program's first window. Lets the administrator in only when
 // the typed name and password equal those of every row of table Login; an accepted login
-// ends this dialog and runs the main window from inside the OK handler.
-#include "ui/cdialog.h"
-#include "users/main_window.h"
+// ends this dialog and runs the main window (its mainWindow member, the program's one main
+// window) from inside the OK handler.
+#include "admin/login_table_dialog.h"
 
 namespace kestrel {
 
-class Login : public CDialog {
+class Login : public LoginTableDialog {
   public:
     enum Control {
         StatusLine = 1013,
@@ -19,18 +19,11 @@ class Login : public CDialog {
 
     Login();
 
-    bool recordsetFailed = false;
-    // The program's one main window; it also lends its database operations to this dialog.
-    CKestrelDlg mainWindow;
-
     void CheckLogin();
     void OpenLoginModify();
-    int OpenLoginTable();
-    int CloseLoginTable();
 
   protected:
     void OnInitDialog() override;
-    void DoDataExchange(bool saving) override;
 };
 
 } // namespace kestrel

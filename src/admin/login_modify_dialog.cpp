@@ -7,11 +7,7 @@
 
 namespace kestrel {
 
-LoginModify::LoginModify() : CDialog(kLoginModifyTemplate) {}
-
-void LoginModify::DoDataExchange(bool) {
-    recordsetFailed = false;
-}
+LoginModify::LoginModify() : LoginTableDialog(kLoginModifyTemplate, LoginModifyRecordset) {}
 
 void LoginModify::OnInitDialog() {
     onCommand(IDOK, [this] { ApplyLoginChange(); });
@@ -19,23 +15,11 @@ void LoginModify::OnInitDialog() {
         limitEditText(box);
 }
 
-int LoginModify::OpenLoginTable() {
-    return openRecordset(LoginModifyRecordset, recordsetFailed, kLoginStatement);
-}
-
-int LoginModify::CloseLoginTable() {
-    return closeRecordset(LoginModifyRecordset, recordsetFailed);
-}
-
 // Every box is checked before the table is touched; each is read only when those before it
 // were filled. A refusal leaves what it opened open for the next attempt.
 void LoginModify::ApplyLoginChange() {
-    DoDataExchange(true);
-    mainWindow.databaseFailed = false;
-    if (!mainWindow.OpenDatabase()) {
-        mainWindow.CloseDatabase();
+    if (!beginAttempt())
         return;
-    }
     const struct {
         int box;
         const char* emptyText;

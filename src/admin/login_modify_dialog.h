@@ -1,12 +1,11 @@
 #pragma once
 // The change of login information: a new user name and password replace the first row of
-// table Login once the old password matches that row.
-#include "ui/cdialog.h"
-#include "users/main_window.h"
+// table Login once the old password matches that row. Its mainWindow member is never shown.
+#include "admin/login_table_dialog.h"
 
 namespace kestrel {
 
-class LoginModify : public CDialog {
+class LoginModify : public LoginTableDialog {
   public:
     enum Control {
         StatusLine = 1022,
@@ -18,17 +17,10 @@ class LoginModify : public CDialog {
 
     LoginModify();
 
-    bool recordsetFailed = false;
-    // Never shown: lends its database operations and flag to this dialog.
-    CKestrelDlg mainWindow;
-
     void ApplyLoginChange();
-    int OpenLoginTable();
-    int CloseLoginTable();
 
   protected:
     void OnInitDialog() override;
-    void DoDataExchange(bool saving) override;
 };
 
 } // namespace kestrel
