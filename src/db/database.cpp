@@ -22,7 +22,9 @@ namespace {
 QByteArray engineFileName(const QString& path) {
     if (path.isEmpty())
         throw DatabaseError(QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
-    const QString name = QDir::isRelativePath(path) ? QStringLiteral("./") + path : path;
+    // Qt counts ":..." as an absolute resource path; for the engine it is a relative name.
+    const bool relative = path.startsWith(QLatin1Char(':')) || QDir::isRelativePath(path);
+    const QString name = relative ? QStringLiteral("./") + path : path;
     return QFile::encodeName(name);
 }
 

@@ -77,6 +77,10 @@ void OpenTest::failuresLeaveNoTrace_data() {
     QTest::newRow("a folder named Halden.MDB")
         << "folder" << QStringLiteral("unable to open database file");
     QTest::newRow("empty path") << "emptypath" << QStringLiteral("unable to open database file");
+    QTest::newRow("':memory:' names a file, not a new database")
+        << "memory" << QStringLiteral("unable to open database file");
+    QTest::newRow("a relative name that is missing")
+        << "relative" << QStringLiteral("unable to open database file");
 }
 
 /*
@@ -97,14 +101,20 @@ void OpenTest::failuresLeaveNoTrace() {
         QVERIFY(QDir().mkpath(path));
     else if (fault == QLatin1String("emptypath"))
         path.clear();
-    const QStringList before = listing(fixture.folder());
+    else if (fault == QLatin1String("memory"))
+        path = QStringLiteral(":memory:");
+    else if (fault == QLatin1String("relative"))
+        path = QStringLiteral("file:Halden.MDB");
+    // Relative names resolve in the fixture's folder, so its listing shows anything created.
     const QString cwdBefore = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(fixture.folder()));
+    const auto restoreCwd = qScopeGuard([&cwdBefore] { QDir::setCurrent(cwdBefore); });
+    const QStringList before = listing(fixture.folder());
 
     Database database;
     QCOMPARE(openError(database, path, QStringLiteral(";pwd=40731852")), error);
     QVERIFY(!database.IsOpen());
     QCOMPARE(listing(fixture.folder()), before);
-    QCOMPARE(QDir::currentPath(), cwdBefore);
 }
 
 /*
