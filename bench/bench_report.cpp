@@ -1,0 +1,63 @@
+#include "bench_report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace kestrel::bench {
+
+namespace {
+const char* const kRowFormat = "%-34s %14s %14s %10s %18s  %s\n";
+} // namespace
+
+int runCount() {
+    const char* text = std::getenv("KESTREL_BENCH_RUNS");
+    const int runs = text != nullptr ? std::atoi(text) : 7;
+    return std::max(runs, 5);
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+std::string milliseconds(double ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, ms < 10.0 ? "%.3f ms" : "%.1f ms", ms);
+    return text;
+}
+
+std::string mebibytes(double kib) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MiB", kib / 1024.0);
+    return text;
+}
+
+std::string times(double ratio) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2fx", ratio);
+    return text;
+}
+
+void printTitle(const std::string& title, int runs) {
+    std::printf("\n%s (medians of %d runs, floor measured in the same run)\n", title.c_str(), runs);
+    std::printf(kRowFormat, "benchmark", "figure", "floor", "ratio", "goal", "met?");
+    std::fflush(stdout);
+}
+
+void printRow(const ResultRow& row) {
+    std::printf(kRowFormat, row.benchmark.c_str(), row.figure.c_str(), row.floor.c_str(),
+                row.ratio.c_str(), row.goal.c_str(), row.met ? "yes" : "NO");
+    std::fflush(stdout);
+    if (const char* file = std::getenv("KESTREL_BENCH_MARKDOWN"); file != nullptr && *file) {
+        std::ofstream out(file, std::ios::app);
+        out << "| " << row.benchmark << " | " << row.figure << " | " << row.floor << " | "
+            << row.ratio << " | " << row.goal << " | " << (row.met ? "yes" : "no") << " |\n";
+    }
+}
+
+} // namespace kestrel::bench

@@ -1,0 +1,33 @@
+#pragma once
+// Medians and the results table every benchmark prints: one line per figure with its floor
+// (measured in the same run), their ratio and the goal. When KESTREL_BENCH_MARKDOWN names a
+// file, the same lines are appended to it as Markdown table rows, for the README.
+#include <string>
+#include <vector>
+
+namespace kestrel::bench {
+
+// The number of measured runs: KESTREL_BENCH_RUNS when set (at least 5), else 7.
+int runCount();
+double median(std::vector<double> values);
+
+struct ResultRow {
+    std::string benchmark; // e.g. "list fill, 10,000 rows"
+    std::string figure;    // median of the program's figure, with its unit
+    std::string floor;     // median of the floor, with its unit
+    std::string ratio;     // e.g. "1.43x" or "+0.21 ms"
+    std::string goal;      // e.g. "<= 2x"
+    bool met = false;
+};
+
+// "12.34 ms", "56.7 MiB".
+std::string milliseconds(double ms);
+std::string mebibytes(double kib);
+std::string times(double ratio);
+
+// Prints the header once, then the row; appends the Markdown row when asked for.
+void printRow(const ResultRow& row);
+// The first line of a benchmark's output: what it measures and how often.
+void printTitle(const std::string& title, int runs);
+
+} // namespace kestrel::bench

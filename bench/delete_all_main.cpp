@@ -1,0 +1,102 @@
+// kestrel-bench-delete-all: OnDeleteAllUsers, confirmed, on a main window listing USER with
+// 100 and 10,000 rows (the handler only is timed: it opens the file, deletes every row, reloads
+// the list and closes), against opening the same file, one DELETE FROM USER and closing. Each
+// run starts from a fresh copy of the filled file, flushed to the disk first.
+#include "bench_report.h"
+#include "first_paint.h"
+#include "quiet_services.h"
+#include "stopwatch.h"
+#include "user_table.h"
+
+#include "db/database_location.h"
+#include "ui/commands.h"
+#include "ui/dialog_template.h"
+#include "users/main_window.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <sqlite3.h>
+
+using namespace kestrel;
+using namespace kestrel::bench;
+
+namespace {
+
+void expectEmpty(const QString& path, const char* who) {
+    if (const int left = countUsers(path); left != 0)
+        fail(QStringLiteral("%1 left %2 rows").arg(who).arg(left));
+}
+
+double deleteAllHandler(const QString& path, int rows, AnsweringBoxes& boxes) {
+    double elapsed = 0;
+    CKestrelDlg window;
+    const FirstPaint watch(
+        [](QWidget* w) { return w->property("templateId").toInt() == kMainTemplate; },
+        [&](QWidget*) {
+            if (window.userList->count() != rows)
+                fail(
+                    QStringLiteral("the main window listed %1 rows").arg(window.userList->count()));
+            boxes.texts.clear();
+            const Stopwatch clock;
+            window.sendCommand(CKestrelDlg::DeleteAllButton);
+            elapsed = clock.elapsedMs();
+            // The confirmation, then the reload's "no users" note.
+            if (boxes.texts.size() != 2 || window.userList->count() != 0)
+                fail(QStringLiteral("delete-all ended with: %1").arg(boxes.texts.join('|')));
+            window.EndDialog(IDCANCEL);
+        });
+    window.DoModal();
+    expectEmpty(path, "OnDeleteAllUsers");
+    return elapsed;
+}
+
+double deleteStatement(const QString& path) {
+    const Stopwatch clock;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_exec(db, "DELETE FROM USER", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(QString::fromUtf8(sqlite3_errmsg(db)));
+    sqlite3_close(db);
+    const double elapsed = clock.elapsedMs();
+    expectEmpty(path, "DELETE FROM USER");
+    return elapsed;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        fail(QStringLiteral("no temporary folder"));
+    useDataFolder(folder.path());
+    const QString path = databasePathIn(folder.path());
+    const QString filled = folder.filePath(QStringLiteral("filled.db"));
+    AnsweringBoxes boxes;
+    const int runs = runCount();
+
+    printTitle("delete all: OnDeleteAllUsers confirmed vs one DELETE FROM USER", runs);
+    for (const int rows : {100, 10000}) {
+        QFile::remove(filled);
+        writeUserDatabase(filled, rows);
+        std::vector<double> figure, floor;
+        for (int i = -1; i < runs; ++i) { // run -1 warms up and is not counted
+            for (const bool program : {i % 2 == 0, i % 2 != 0}) {
+                copyDatabase(filled, path);
+                const double ms =
+                    program ? deleteAllHandler(path, rows, boxes) : deleteStatement(path);
+                if (i >= 0)
+                    (program ? figure : floor).push_back(ms);
+            }
+        }
+        const double ratio = median(figure) / median(floor);
+        printRow({"delete all, " + QLocale(QLocale::English).toString(rows).toStdString() + " rows",
+                  milliseconds(median(figure)), milliseconds(median(floor)), times(ratio), "<= 3x",
+                  ratio <= 3.0});
+    }
+    return 0;
+}

@@ -1,0 +1,118 @@
+// kestrel-bench-enrolment: CaptureTemplate with the simulator's cooperative script, its pauses
+// recorded instead of waited. The figure is the measured time plus the recorded pauses (what
+// an enrolment takes when the pauses are served), the floor the recorded pauses alone; the
+// difference is the program's own overhead. Two windows: the real main window, its pauses
+// going to a recording sleeper, and a window that only records.
+#include "bench_report.h"
+#include "first_paint.h"
+#include "quiet_services.h"
+#include "stopwatch.h"
+#include "user_table.h"
+
+#include "db/database_location.h"
+#include "db/template_text.h"
+#include "reader/capture_template.h"
+#include "sim/install_simulated_reader.h"
+#include "ui/commands.h"
+#include "ui/dialog_template.h"
+#include "users/main_window.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <cstdio>
+#include <cstring>
+
+using namespace kestrel;
+using namespace kestrel::bench;
+
+namespace {
+
+// An enrolment window that keeps nothing but the sum of its pauses.
+class RecordingWindow final : public EnrolmentWindow {
+  public:
+    int pausedMs = 0;
+    void setStatusText(const QString&) override {}
+    void showReaderMessage(const QString& text, const QString&) override {
+        fail(QStringLiteral("unexpected reader message: %1").arg(text));
+    }
+    void pause(int milliseconds) override { pausedMs += milliseconds; }
+};
+
+struct Enrolment {
+    double measuredMs = 0;
+    int pausedMs = 0;
+};
+
+// One enrolment with a fresh simulator (its first template, seed 1); checks the template.
+Enrolment enrol(EnrolmentWindow& window, const std::function<int()>& paused) {
+    const SimulatedReader& reader = installSimulatedReader(SimScript{});
+    TemplateBytes area{};
+    const int before = paused();
+    const Stopwatch clock;
+    const int result = CaptureTemplate(window, area.data());
+    const double measured = clock.elapsedMs();
+    const SimTemplate expected = reader.module.expectedTemplate(0);
+    if (result != 1 || std::memcmp(area.data(), expected.data(), area.size()) != 0)
+        fail(QStringLiteral("the enrolment did not give the simulator's template"));
+    return {measured, paused() - before};
+}
+
+// Three decimals even for seconds: the difference is a few microseconds.
+std::string precise(const char* format, double ms) {
+    char text[40];
+    std::snprintf(text, sizeof text, format, ms);
+    return text;
+}
+
+void report(const std::string& name, const std::vector<Enrolment>& runs) {
+    std::vector<double> figure, floor, overhead;
+    for (const Enrolment& run : runs) {
+        figure.push_back(run.measuredMs + run.pausedMs);
+        floor.push_back(run.pausedMs);
+        overhead.push_back(run.measuredMs);
+    }
+    const double extra = median(overhead);
+    printRow({name, precise("%.3f ms", median(figure)), precise("%.3f ms", median(floor)),
+              precise("+%.3f ms", extra), "overhead < 5 ms", extra < 5.0});
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        fail(QStringLiteral("no temporary folder"));
+    useDataFolder(folder.path());
+    writeUserDatabase(databasePathIn(folder.path()), 3);
+    AnsweringBoxes boxes;
+    RecordingPauses pauses;
+    const int runs = runCount();
+    printTitle("enrolment: CaptureTemplate, cooperative simulator, pauses recorded", runs);
+
+    std::vector<Enrolment> inMainWindow;
+    CKestrelDlg window;
+    const FirstPaint watch(
+        [](QWidget* w) { return w->property("templateId").toInt() == kMainTemplate; },
+        [&](QWidget*) {
+            const auto paused = [&] { return pauses.totalMilliseconds; };
+            enrol(window, paused); // warm-up
+            for (int i = 0; i < runs; ++i)
+                inMainWindow.push_back(enrol(window, paused));
+            window.EndDialog(IDCANCEL);
+        });
+    window.DoModal();
+    report("enrolment, main window", inMainWindow);
+
+    std::vector<Enrolment> recorded;
+    RecordingWindow recorder;
+    const auto paused = [&] { return recorder.pausedMs; };
+    enrol(recorder, paused);
+    for (int i = 0; i < runs; ++i)
+        recorded.push_back(enrol(recorder, paused));
+    report("enrolment, recording window", recorded);
+    if (!boxes.texts.isEmpty())
+        fail(QStringLiteral("unexpected message: %1").arg(boxes.texts.first()));
+    return 0;
+}

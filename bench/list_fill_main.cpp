@@ -1,0 +1,133 @@
+// kestrel-bench-list-fill: the main window's start-up (its list filled from USER through the
+// program's record set) until the window is first painted, against a bare dialog holding one
+// QListWidget of the same size and font, filled by a raw sqlite3 loop over 用户名 and shown
+// the same way. USER holds 100, 10,000 and 100,000 rows written straight into the file.
+#include "bench_report.h"
+#include "first_paint.h"
+#include "quiet_services.h"
+#include "stopwatch.h"
+#include "user_table.h"
+
+#include "db/database_location.h"
+#include "ui/commands.h"
+#include "ui/dialog_template.h"
+#include "users/main_window.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <sqlite3.h>
+
+using namespace kestrel;
+using namespace kestrel::bench;
+
+namespace {
+
+// What the floor copies from the main window so that it paints the same list.
+struct ListLook {
+    QSize windowSize;
+    QRect listGeometry;
+    QFont font;
+};
+
+void expectRows(int shown, int expected, const char* who) {
+    if (shown != expected)
+        fail(QStringLiteral("%1 listed %2 rows, not %3").arg(who).arg(shown).arg(expected));
+}
+
+double mainWindowStartUp(int rows, ListLook* look) {
+    const Stopwatch clock;
+    double elapsed = 0;
+    CKestrelDlg window;
+    const FirstPaint watch(
+        [](QWidget* w) { return w->property("templateId").toInt() == kMainTemplate; },
+        [&](QWidget* painted) {
+            elapsed = clock.elapsedMs();
+            expectRows(window.userList->count(), rows, "the main window");
+            *look = {painted->size(), window.userList->geometry(), window.userList->font()};
+            window.EndDialog(IDCANCEL);
+        });
+    window.DoModal();
+    return elapsed;
+}
+
+QStringList readNames(const QString& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK)
+        fail(QString::fromUtf8(sqlite3_errmsg(db)));
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT 用户名 FROM USER", -1, &select, nullptr);
+    QStringList names;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                                   sqlite3_column_bytes(select, 0));
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return names;
+}
+
+double rawListStartUp(const QString& path, int rows, const ListLook& look) {
+    const Stopwatch clock;
+    double elapsed = 0;
+    QDialog dialog;
+    dialog.setFixedSize(look.windowSize);
+    auto* list = new QListWidget(&dialog);
+    list->setGeometry(look.listGeometry);
+    list->setFont(look.font);
+    list->setUniformItemSizes(true);
+    list->addItems(readNames(path));
+    list->setCurrentRow(0);
+    const FirstPaint watch([&](QWidget* w) { return w == &dialog; },
+                           [&](QWidget*) {
+                               elapsed = clock.elapsedMs();
+                               expectRows(list->count(), rows, "the floor");
+                               dialog.done(0);
+                           });
+    dialog.exec();
+    return elapsed;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        fail(QStringLiteral("no temporary folder"));
+    useDataFolder(folder.path());
+    const QString path = databasePathIn(folder.path());
+    AnsweringBoxes boxes;
+    const int runs = runCount();
+
+    printTitle("list fill: main-window start-up to first paint vs raw sqlite3 loop into a "
+               "QListWidget",
+               runs);
+    for (const int rows : {100, 10000, 100000}) {
+        QFile::remove(path);
+        writeUserDatabase(path, rows);
+        ListLook look;
+        mainWindowStartUp(rows, &look); // warms the file cache, fonts and the list's look
+        rawListStartUp(path, rows, look);
+        std::vector<double> figure, floor;
+        for (int i = 0; i < runs; ++i) {
+            if (i % 2 == 0) {
+                figure.push_back(mainWindowStartUp(rows, &look));
+                floor.push_back(rawListStartUp(path, rows, look));
+            } else {
+                floor.push_back(rawListStartUp(path, rows, look));
+                figure.push_back(mainWindowStartUp(rows, &look));
+            }
+        }
+        if (!boxes.texts.isEmpty())
+            fail(QStringLiteral("unexpected message: %1").arg(boxes.texts.first()));
+        const double ratio = median(figure) / median(floor);
+        printRow({"list fill, " + QLocale(QLocale::English).toString(rows).toStdString() + " rows",
+                  milliseconds(median(figure)), milliseconds(median(floor)), times(ratio), "<= 2x",
+                  ratio <= 2.0});
+    }
+    return 0;
+}

@@ -1,0 +1,58 @@
+// kestrel-bench-startup: the whole process of the program until its login dialog is first
+// painted, then quit (kestrel-bench-startup-app), against a bare Qt program showing one empty
+// dialog the same way (kestrel-bench-startup-floor). Each run launches both, alternating which
+// goes first; one run of each before the measured ones warms the disk cache.
+#include "bench_report.h"
+#include "child_process.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+using namespace kestrel::bench;
+
+namespace {
+
+bool runOrReport(const std::string& program, ChildRun& run) {
+    run = runChild(program);
+    if (!run.ok)
+        std::fprintf(stderr, "kestrel-bench-startup: %s\n", run.failure.c_str());
+    return run.ok;
+}
+
+} // namespace
+
+int main() {
+    // The children show their windows on the offscreen platform unless told otherwise.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const std::string folder = executableFolder();
+    const std::string app = folder + "/kestrel-bench-startup-app";
+    const std::string floor = folder + "/kestrel-bench-startup-floor";
+    const int runs = runCount();
+
+    ChildRun a;
+    ChildRun f;
+    if (!runOrReport(app, a) || !runOrReport(floor, f))
+        return 1;
+
+    std::vector<double> appMs, floorMs, appKib, floorKib;
+    for (int i = 0; i < runs; ++i) {
+        const bool appFirst = i % 2 == 0;
+        if (!runOrReport(appFirst ? app : floor, appFirst ? a : f) ||
+            !runOrReport(appFirst ? floor : app, appFirst ? f : a))
+            return 1;
+        appMs.push_back(a.milliseconds);
+        floorMs.push_back(f.milliseconds);
+        appKib.push_back(a.peakKib);
+        floorKib.push_back(f.peakKib);
+    }
+
+    printTitle("start-up: process start to first paint of the login dialog, then quit", runs);
+    const double timeRatio = median(appMs) / median(floorMs);
+    printRow({"start-up, time", milliseconds(median(appMs)), milliseconds(median(floorMs)),
+              times(timeRatio), "<= 1.10x", timeRatio <= 1.10});
+    const double rssRatio = median(appKib) / median(floorKib);
+    printRow({"start-up, peak RSS", mebibytes(median(appKib)), mebibytes(median(floorKib)),
+              times(rssRatio), "<= 1.15x", rssRatio <= 1.15});
+    return 0;
+}
