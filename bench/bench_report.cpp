@@ -17,6 +17,23 @@ int runCount() {
     return std::max(runs, 5);
 }
 
+std::vector<int> rowCounts(const std::vector<int>& defaults) {
+    const char* text = std::getenv("KESTREL_BENCH_ROWS");
+    if (text == nullptr || *text == '\0')
+        return defaults;
+    std::vector<int> rows;
+    for (const char* at = text; *at != '\0';) {
+        char* end = nullptr;
+        const long value = std::strtol(at, &end, 10);
+        if (end == at)
+            break;
+        if (value > 0)
+            rows.push_back(static_cast<int>(value));
+        at = *end == ',' ? end + 1 : end;
+    }
+    return rows.empty() ? defaults : rows;
+}
+
 double median(std::vector<double> values) {
     if (values.empty())
         return 0.0;

@@ -10,6 +10,9 @@ namespace kestrel::bench {
 // The number of measured runs: KESTREL_BENCH_RUNS when set (at least 5), else 7.
 int runCount();
 double median(std::vector<double> values);
+// The table sizes to measure: KESTREL_BENCH_ROWS ("100,10000") when set, else the defaults.
+// Shorter runs while working on one size; scripts/bench measures the defaults.
+std::vector<int> rowCounts(const std::vector<int>& defaults);
 
 struct ResultRow {
     std::string benchmark; // e.g. "list fill, 10,000 rows"

@@ -80,7 +80,7 @@ int main(int argc, char* argv[]) {
     const int runs = runCount();
 
     printTitle("delete all: OnDeleteAllUsers confirmed vs one DELETE FROM USER", runs);
-    for (const int rows : {100, 10000}) {
+    for (const int rows : rowCounts({100, 10000})) {
         QFile::remove(filled);
         writeUserDatabase(filled, rows);
         std::vector<double> figure, floor;

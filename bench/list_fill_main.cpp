@@ -106,7 +106,7 @@ int main(int argc, char* argv[]) {
     printTitle("list fill: main-window start-up to first paint vs raw sqlite3 loop into a "
                "QListWidget",
                runs);
-    for (const int rows : {100, 10000, 100000}) {
+    for (const int rows : rowCounts({100, 10000, 100000})) {
         QFile::remove(path);
         writeUserDatabase(path, rows);
         ListLook look;
