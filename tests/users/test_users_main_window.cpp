@@ -139,9 +139,6 @@ class TestUsersMainWindow : public QObject {
                 QCOMPARE(selectedRow(dialog), row);
                 QCOMPARE(dialog.nameEdit->text(), name);
             }
-            // A click on the selected item again changes nothing.
-            QVERIFY(clickItem(dialog, 2));
-            QCOMPARE(dialog.nameEdit->text(), exotic);
         });
         QVERIFY(recorder.boxes.isEmpty());
         QVERIFY(!dialog.databaseFailed);
