@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalBlocker>
 
 namespace kestrel {
 
@@ -61,8 +62,10 @@ void CKestrelDlg::OnDeleteUser() {
                                   kDeleteCaption, BoxButtons::OkCancel) == IDOK) {
                 UserRecordset.Delete();
                 const int selected = selectedIndex();
-                if (position < userList->count())
+                if (position < userList->count()) {
+                    const QSignalBlocker quiet(userList); // the program's change, not a click
                     delete userList->takeItem(position);
+                }
                 // The selected item stays selected when another row went; when it went
                 // itself, its predecessor (or the new first item) takes its place.
                 int next = -1;

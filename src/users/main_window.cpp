@@ -12,6 +12,7 @@
 #include "ui/system_menu.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,7 +22,31 @@
 namespace kestrel {
 
 namespace {
+
 const char* const kNameColumn = "用户名";
+
+// Tells a click that selected an item from one that landed on the item already selected:
+// Qt reports only the first as a selection change. Lives as long as the list.
+class SelectionClickWatcher final : public QObject {
+  public:
+    explicit SelectionClickWatcher(QListWidget* list) : QObject(list) {
+        list->viewport()->installEventFilter(this);
+    }
+    void selectionChanged() { changedSincePress_ = true; }
+    bool clickLeftSelectionAsItWas() const { return !changedSincePress_; }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        // Runs before the list handles the press, so a change the press makes comes after.
+        if (event->type() == QEvent::MouseButtonPress)
+            changedSincePress_ = false;
+        return false;
+    }
+
+  private:
+    bool changedSincePress_ = false;
+};
+
 } // namespace
 
 CKestrelDlg::CKestrelDlg()
@@ -56,9 +81,18 @@ void CKestrelDlg::OnInitDialog() {
     onCommand(DeleteAllButton, [this] { OnDeleteAllUsers(); });
     limitEditText(NameBox);
     // Only the administrator's own selection changes reach the handler; the program sets
-    // the selection under a signal blocker.
-    QObject::connect(userList, &QListWidget::itemSelectionChanged, window(),
-                     [this] { sendCommand(UserList); });
+    // the selection under a signal blocker. A click on the item that is already selected
+    // (item 0 after start-up) is a selection by the administrator too, although Qt sees no
+    // change: it runs the handler once, like any other click.
+    auto* clicks = new SelectionClickWatcher(userList);
+    QObject::connect(userList, &QListWidget::itemSelectionChanged, window(), [this, clicks] {
+        clicks->selectionChanged();
+        sendCommand(UserList);
+    });
+    QObject::connect(userList, &QListWidget::itemClicked, window(), [this, clicks] {
+        if (clicks->clickLeftSelectionAsItWas())
+            sendCommand(UserList);
+    });
 
     databaseFailed = false;
     if (OpenDatabase()) {
