@@ -6,9 +6,9 @@
 //
 // Prints "READY" once the file is open. At its end it prints every row it wrote and did not
 // delete ("ROW rowid<TAB>name<TAB>template", as they must now stand), the name of every row
-// it deleted ("DELETED name"; a rowid may be given out again), its last Switch value ("SWITCH
-// value"), what it did ("STATS ...") and "DONE", then exits 0. A failure it cannot get past: "ERROR
-// ..." and exit 1.
+// it deleted ("DELETED name"; a rowid may be given out again), its last Switch value
+// ("SWITCH value"), what it did ("STATS ...") and "DONE", then exits 0. A failure it cannot
+// get past: "ERROR ..." and exit 1.
 #include <sqlite3.h>
 
 #include <algorithm>
