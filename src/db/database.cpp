@@ -107,6 +107,7 @@ void Database::Close() {
     const std::vector<Recordset*> sets = openSets_;
     for (Recordset* set : sets)
         set->Close();
+    endReadSnapshot();
     if (sqlite3_close(handle_.get()) != SQLITE_OK)
         throwEngineError(handle_.get());
     (void)handle_.release();
@@ -120,6 +121,38 @@ void Database::attach(Recordset* set) {
 
 void Database::detach(Recordset* set) {
     openSets_.erase(std::remove(openSets_.begin(), openSets_.end(), set), openSets_.end());
+}
+
+/*
+** A deferred BEGIN takes no lock yet: the first read takes the shared lock (waiting up to the
+** busy time-out like any read) and keeps it until the snapshot ends. Inside a transaction that
+** is already running (a delete batch) the reads simply join it. A failed BEGIN leaves the
+** reads as they were, one transaction each.
+*/
+void Database::beginReadSnapshot() {
+    if (snapshotDepth_++ > 0 || handle_ == nullptr || sqlite3_get_autocommit(handle_.get()) == 0)
+        return;
+    snapshotOpen_ = sqlite3_exec(handle_.get(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void Database::finishReadSnapshot() {
+    if (snapshotDepth_ > 0 && --snapshotDepth_ == 0)
+        endReadSnapshot();
+}
+
+/*
+** Ends the read transaction now. It wrote nothing, so ending it cannot lose anything; a COMMIT
+** the engine refuses is rolled back instead, which releases the lock just the same.
+*/
+void Database::endReadSnapshot() {
+    if (!snapshotOpen_)
+        return;
+    snapshotOpen_ = false;
+    for (Recordset* set : openSets_)
+        set->releaseReads();
+    if (sqlite3_get_autocommit(handle_.get()) == 0 &&
+        sqlite3_exec(handle_.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(handle_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 } // namespace kestrel

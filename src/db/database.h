@@ -49,10 +49,21 @@ class Database {
     void attach(Recordset* set);
     void detach(Recordset* set);
 
+    // The read snapshot (see ReadSnapshot): nested calls count; only the outermost pair opens
+    // and ends the read transaction. A write through a record set ends it early
+    // (endReadSnapshot), so that no write ever waits behind our own read lock.
+    void beginReadSnapshot();
+    void finishReadSnapshot();
+    void endReadSnapshot();
+    // Whether this object holds a read transaction of its own for a snapshot right now.
+    bool inReadSnapshot() const { return snapshotOpen_; }
+
   private:
     ConnectionPtr handle_;
     QString password_;
     std::vector<Recordset*> openSets_;
+    int snapshotDepth_ = 0;
+    bool snapshotOpen_ = false; // this object began the transaction and has not ended it
 };
 
 } // namespace kestrel

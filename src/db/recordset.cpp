@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/database_error.h"
+#include "db/row_cursor.h"
 #include "db/row_keys.h"
 #include "db/select_statement.h"
 #include "db/sqlite_handles.h"
@@ -27,6 +28,13 @@ DatabaseError rowGone() {
 
 } // namespace
 
+// A delete made inside a batch: where its key stands, so a delete that did not last can take
+// its mark back.
+struct Recordset::DeletedRow {
+    qint64 position;
+    qint64 key;
+};
+
 struct Recordset::State {
     bool open = false;
     QString quotedTable;
@@ -34,6 +42,12 @@ struct Recordset::State {
     // One compiled "SELECT <column> FROM <table> WHERE rowid=?" per column read: a list fill
     // reads the same column of every row.
     std::map<QString, StatementPtr> reads;
+    RowCursor cursor;    // the reads inside a read snapshot
+    StatementPtr remove; // "DELETE FROM <table> WHERE rowid=?", compiled on first use
+    // The delete batch: requested, its transaction begun, the deletes it holds.
+    bool batching = false;
+    bool batchBegun = false;
+    std::vector<DeletedRow> batched;
     Pending pending = Pending::None;
     qint64 editKey = 0;
     std::vector<std::pair<QString, QString>> values; // the row being added or edited
@@ -84,7 +98,10 @@ void Recordset::Open(int type, const QString& statement, int options) {
 void Recordset::Close() {
     if (!state_->open)
         return;
+    endDeleteBatch();
     state_->reads.clear();
+    state_->cursor.clear();
+    state_->remove.reset();
     state_->values.clear();
     state_->pending = Pending::None;
     state_->keys.clear();
@@ -127,13 +144,21 @@ void Recordset::Move(std::int32_t rows) {
 /*
 ** Fetches the current row's column by its key, so a value another connection changed since
 ** Open is seen. DatabaseError without a current row, for a column the table lacks (engine
-** text), or when another connection deleted the row.
+** text), or when another connection deleted the row. Inside a read snapshot the same value
+** comes from the set's stepping cursor.
 */
 FieldValue Recordset::GetFieldValue(const QString& column) {
     requireOpen();
     const std::optional<qint64> key = state_->keys.currentKey();
     if (!key)
         throw noCurrentRow();
+    if (database_.inReadSnapshot()) {
+        std::optional<FieldValue> value =
+            state_->cursor.read(database_.handle(), state_->quotedTable, column, *key);
+        if (!value)
+            throw rowGone();
+        return std::move(*value);
+    }
     sqlite3_stmt* read = readStatement(column);
     const StatementReset reset(read);
     sqlite3_bind_int64(read, 1, *key);
@@ -190,6 +215,10 @@ void Recordset::Update() {
     requireOpen();
     if (state_->pending == Pending::None)
         throw DatabaseError(QStringLiteral("Update without AddNew or Edit"));
+    // A row written by itself, never inside a batch of deletes or behind our own read lock.
+    if (QString failure; !settleDeletes(&failure))
+        throw DatabaseError(failure);
+    database_.endReadSnapshot();
     if (state_->pending == Pending::Add)
         insertPending();
     else
@@ -199,9 +228,12 @@ void Recordset::Update() {
 }
 
 /*
-** Deletes the current row from the table at once and marks its key deleted; the position
-** stays until the next move. A row another connection already deleted is simply marked: it
-** is gone either way. DatabaseError without a current row or when the engine fails.
+** Deletes the current row from the table and marks its key deleted; the position stays until
+** the next move. A row another connection already deleted is simply marked: it is gone either
+** way. DatabaseError without a current row or when the engine fails. Outside a batch the
+** delete is its own transaction; inside one, the first delete begins the batch's transaction
+** (waiting up to the busy time-out for the write lock, as a lone delete would), and a failing
+** delete first makes the batch's earlier deletes permanent, then raises.
 */
 void Recordset::Delete() {
     requireOpen();
@@ -210,12 +242,100 @@ void Recordset::Delete() {
         throw noCurrentRow();
     state_->pending = Pending::None;
     sqlite3* db = database_.handle();
-    StatementPtr remove = prepareStatement(
-        db, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(state_->quotedTable));
-    sqlite3_bind_int64(remove.get(), 1, *key);
-    if (sqlite3_step(remove.get()) != SQLITE_DONE)
-        throwEngineError(db);
-    state_->keys.deleteCurrent();
+    database_.endReadSnapshot();
+    if (state_->batching && !state_->batchBegun) {
+        executeSql(db, "BEGIN IMMEDIATE");
+        state_->batchBegun = true;
+    }
+    QString failure;
+    try {
+        if (deleteRow(*key)) {
+            if (state_->batchBegun)
+                state_->batched.push_back({state_->keys.position(), *key});
+            state_->keys.deleteCurrent();
+            return;
+        }
+        failure = QString::fromUtf8(sqlite3_errmsg(db));
+    } catch (const DatabaseError& error) {
+        failure = error.description();
+    }
+    (void)settleDeletes(&failure); // on a failed redo, its text replaces the first
+    throw DatabaseError(failure);
+}
+
+void Recordset::beginDeleteBatch() {
+    requireOpen();
+    state_->batching = true;
+}
+
+void Recordset::commitDeleteBatch() {
+    state_->batching = false;
+    if (QString failure; !settleDeletes(&failure))
+        throw DatabaseError(failure);
+}
+
+void Recordset::endDeleteBatch() noexcept {
+    state_->batching = false;
+    QString ignored;
+    (void)settleDeletes(&ignored);
+}
+
+void Recordset::releaseReads() {
+    state_->cursor.release();
+}
+
+/*
+** Makes the batch's deletes permanent and ends its transaction; true when every one of them
+** lasted (also when no transaction was begun). If the engine undid the transaction itself, or
+** refuses the COMMIT, each delete is done again on its own, in order, exactly as it would have
+** been without a batch; at the first that fails, *failure gets the engine's text, that row and
+** every later one take their marks back, and the result is false.
+*/
+bool Recordset::settleDeletes(QString* failure) {
+    if (!state_->batchBegun)
+        return true;
+    state_->batchBegun = false;
+    const std::vector<DeletedRow> batched = std::move(state_->batched);
+    state_->batched.clear();
+    sqlite3* db = database_.handle();
+    if (sqlite3_get_autocommit(db) == 0) {
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+            return true;
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    for (size_t i = 0; i < batched.size(); ++i) {
+        bool lasted = false;
+        try {
+            lasted = deleteRow(batched[i].key);
+            if (!lasted)
+                *failure = QString::fromUtf8(sqlite3_errmsg(db));
+        } catch (const DatabaseError& error) {
+            *failure = error.description();
+        }
+        if (!lasted) {
+            for (size_t j = i; j < batched.size(); ++j)
+                state_->keys.restore(batched[j].position);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs the compiled delete for key; false (the engine's text in sqlite3_errmsg) on failure.
+bool Recordset::deleteRow(qint64 key) {
+    sqlite3_stmt* remove = deleteStatement();
+    const StatementReset reset(remove);
+    sqlite3_bind_int64(remove, 1, key);
+    return sqlite3_step(remove) == SQLITE_DONE;
+}
+
+sqlite3_stmt* Recordset::deleteStatement() {
+    if (state_->remove == nullptr) {
+        state_->remove = prepareStatement(
+            database_.handle(),
+            QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(state_->quotedTable), true);
+    }
+    return state_->remove.get();
 }
 
 void Recordset::requireOpen() const {

@@ -48,9 +48,22 @@ class Recordset {
     void Update();
     void Delete();
 
+    // For DeleteBatch: between begin and commit the set's deletes share one write transaction.
+    // commitDeleteBatch raises DatabaseError when a delete could not be made permanent (the
+    // deletes before it are); endDeleteBatch does the same without raising.
+    void beginDeleteBatch();
+    void commitDeleteBatch();
+    void endDeleteBatch() noexcept;
+    // For Database: the snapshot its reads shared has ended.
+    void releaseReads();
+
   private:
     struct State;
+    struct DeletedRow;
     void requireOpen() const;
+    sqlite3_stmt* deleteStatement();
+    bool deleteRow(qint64 key);
+    [[nodiscard]] bool settleDeletes(QString* failure);
     sqlite3_stmt* readStatement(const QString& column);
     void insertPending();
     void updatePending();

@@ -66,4 +66,11 @@ bool RowKeys::deleteCurrent() {
     return true;
 }
 
+void RowKeys::restore(qint64 position) {
+    if (position < 0 || position >= size() || !deleted_[static_cast<size_t>(position)])
+        return;
+    deleted_[static_cast<size_t>(position)] = false;
+    ++live_;
+}
+
 } // namespace kestrel

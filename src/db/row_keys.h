@@ -34,6 +34,10 @@ class RowKeys {
     // Marks the current row deleted; it stays the position until the next move. false when
     // there is no current row.
     bool deleteCurrent();
+    // The position of the current row (meaningful while currentKey() has a value).
+    qint64 position() const { return position_; }
+    // Takes back the deleted mark of the row at position (a delete that did not last).
+    void restore(qint64 position);
 
   private:
     qint64 size() const { return static_cast<qint64>(keys_.size()); }

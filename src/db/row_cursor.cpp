@@ -1,0 +1,81 @@
+#include "db/row_cursor.h"
+
+#include "db/database_error.h"
+#include "db/sqlite_values.h"
+
+#include <sqlite3.h>
+
+namespace kestrel {
+
+namespace {
+// Rows stepped over before a fresh lookup is cheaper: a few rows added by another connection
+// since the set was opened lie between its keys.
+constexpr int kMaxSkippedRows = 8;
+} // namespace
+
+/*
+** Keys come in rowid order during a list fill, so the statement usually stands just before the
+** wanted row: step to it. A key behind the statement, or far ahead, is looked up afresh.
+*/
+std::optional<FieldValue> RowCursor::read(sqlite3* db, const QString& quotedTable,
+                                          const QString& column, qint64 key) {
+    if (statement_ == nullptr || column != column_) {
+        clear();
+        statement_ = prepareStatement(db,
+                                      QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid>=? "
+                                                     "ORDER BY rowid")
+                                          .arg(quoteIdentifier(column), quotedTable),
+                                      true);
+        column_ = column;
+    }
+    bool found = false;
+    if (onRow_ && rowid_ <= key) {
+        for (int skipped = 0; onRow_ && rowid_ < key && skipped <= kMaxSkippedRows; ++skipped)
+            step(db);
+        found = onRow_ && rowid_ == key;
+        if (!found && onRow_ && rowid_ < key)
+            found = seek(db, key);
+    } else {
+        found = seek(db, key);
+    }
+    if (!found)
+        return std::nullopt;
+    return columnValue(statement_.get(), 1);
+}
+
+void RowCursor::release() {
+    if (statement_ != nullptr)
+        sqlite3_reset(statement_.get());
+    onRow_ = false;
+}
+
+void RowCursor::clear() {
+    statement_.reset();
+    column_.clear();
+    onRow_ = false;
+}
+
+// Runs the statement from key; true when it stands on the row with that key.
+bool RowCursor::seek(sqlite3* db, qint64 key) {
+    sqlite3_reset(statement_.get());
+    sqlite3_bind_int64(statement_.get(), 1, key);
+    return step(db) && rowid_ == key;
+}
+
+// One step; false past the last row. DatabaseError (statement reset) when the engine fails.
+bool RowCursor::step(sqlite3* db) {
+    const int rc = sqlite3_step(statement_.get());
+    onRow_ = rc == SQLITE_ROW;
+    if (onRow_) {
+        rowid_ = sqlite3_column_int64(statement_.get(), 0);
+        return true;
+    }
+    if (rc != SQLITE_DONE) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_reset(statement_.get());
+        throw DatabaseError(text);
+    }
+    return false;
+}
+
+} // namespace kestrel

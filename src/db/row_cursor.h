@@ -1,0 +1,35 @@
+#pragma once
+// Reads one column of a table's rows in rowid order through one stepping statement: reading
+// the next key costs a step instead of a fresh lookup. The statement stays active between
+// reads, which keeps a read lock, so a record set uses this only inside a read snapshot (the
+// snapshot holds that lock anyway) and releases it when the snapshot ends.
+#include "db/field_value.h"
+#include "db/sqlite_handles.h"
+
+#include <QString>
+#include <optional>
+
+namespace kestrel {
+
+class RowCursor {
+  public:
+    // The value of column in the row with rowid key; nullopt when the table has no such row.
+    // DatabaseError with the engine's text when the read cannot be compiled or run.
+    std::optional<FieldValue> read(sqlite3* db, const QString& quotedTable, const QString& column,
+                                   qint64 key);
+    // Ends the statement's run (its read lock); the compiled statement is kept for reuse.
+    void release();
+    // Finalizes the statement.
+    void clear();
+
+  private:
+    bool seek(sqlite3* db, qint64 key);
+    bool step(sqlite3* db);
+
+    QString column_;
+    StatementPtr statement_;
+    bool onRow_ = false;
+    qint64 rowid_ = 0;
+};
+
+} // namespace kestrel
