@@ -1,6 +1,7 @@
 #include "bench_report.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -8,7 +9,7 @@
 namespace kestrel::bench {
 
 namespace {
-const char* const kRowFormat = "%-34s %14s %14s %10s %18s  %s\n";
+const char* const kRowFormat = "%-30s %14s %14s %10s %16s  %-4s %5s\n";
 } // namespace
 
 int runCount() {
@@ -32,6 +33,18 @@ std::vector<int> rowCounts(const std::vector<int>& defaults) {
         at = *end == ',' ? end + 1 : end;
     }
     return rows.empty() ? defaults : rows;
+}
+
+int repeat(const std::function<void(int)>& measure, double minTotalMs, int maxRuns) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto spent = [&] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    int run = 0;
+    while (run < runCount() || (spent() < minTotalMs && run < maxRuns))
+        measure(run++);
+    return run;
 }
 
 double median(std::vector<double> values) {
@@ -60,20 +73,24 @@ std::string times(double ratio) {
     return text;
 }
 
-void printTitle(const std::string& title, int runs) {
-    std::printf("\n%s (medians of %d runs, floor measured in the same run)\n", title.c_str(), runs);
-    std::printf(kRowFormat, "benchmark", "figure", "floor", "ratio", "goal", "met?");
+void printTitle(const std::string& title) {
+    std::printf("\n%s\n(medians; the floor is measured in the same run, alternating with the "
+                "figure)\n",
+                title.c_str());
+    std::printf(kRowFormat, "benchmark", "figure", "floor", "ratio", "goal", "met?", "runs");
     std::fflush(stdout);
 }
 
 void printRow(const ResultRow& row) {
     std::printf(kRowFormat, row.benchmark.c_str(), row.figure.c_str(), row.floor.c_str(),
-                row.ratio.c_str(), row.goal.c_str(), row.met ? "yes" : "NO");
+                row.ratio.c_str(), row.goal.c_str(), row.met ? "yes" : "NO",
+                std::to_string(row.runs).c_str());
     std::fflush(stdout);
     if (const char* file = std::getenv("KESTREL_BENCH_MARKDOWN"); file != nullptr && *file) {
         std::ofstream out(file, std::ios::app);
         out << "| " << row.benchmark << " | " << row.figure << " | " << row.floor << " | "
-            << row.ratio << " | " << row.goal << " | " << (row.met ? "yes" : "no") << " |\n";
+            << row.ratio << " | " << row.goal << " | " << (row.met ? "yes" : "no") << " | "
+            << row.runs << " |\n";
     }
 }
 

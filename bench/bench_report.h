@@ -2,13 +2,19 @@
 // Medians and the results table every benchmark prints: one line per figure with its floor
 // (measured in the same run), their ratio and the goal. When KESTREL_BENCH_MARKDOWN names a
 // file, the same lines are appended to it as Markdown table rows, for the README.
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace kestrel::bench {
 
-// The number of measured runs: KESTREL_BENCH_RUNS when set (at least 5), else 7.
+// The least number of measured runs: KESTREL_BENCH_RUNS when set (at least 5), else 7.
 int runCount();
+// Calls measure(run) for run = 0, 1, ... at least runCount() times, and for short figures
+// more often, until the runs took minTotalMs together (at most maxRuns): on a shared machine
+// one slow run in seven moves a millisecond median a lot. Returns the number of runs.
+int repeat(const std::function<void(int run)>& measure, double minTotalMs = 2000,
+           int maxRuns = 101);
 double median(std::vector<double> values);
 // The table sizes to measure: KESTREL_BENCH_ROWS ("100,10000") when set, else the defaults.
 // Shorter runs while working on one size; scripts/bench measures the defaults.
@@ -21,6 +27,7 @@ struct ResultRow {
     std::string ratio;     // e.g. "1.43x" or "+0.21 ms"
     std::string goal;      // e.g. "<= 2x"
     bool met = false;
+    int runs = 0; // measured runs behind the medians
 };
 
 // "12.34 ms", "56.7 MiB".
@@ -30,7 +37,7 @@ std::string times(double ratio);
 
 // Prints the header once, then the row; appends the Markdown row when asked for.
 void printRow(const ResultRow& row);
-// The first line of a benchmark's output: what it measures and how often.
-void printTitle(const std::string& title, int runs);
+// The first line of a benchmark's output: what it measures.
+void printTitle(const std::string& title);
 
 } // namespace kestrel::bench

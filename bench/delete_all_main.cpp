@@ -77,26 +77,26 @@ int main(int argc, char* argv[]) {
     const QString path = databasePathIn(folder.path());
     const QString filled = folder.filePath(QStringLiteral("filled.db"));
     AnsweringBoxes boxes;
-    const int runs = runCount();
 
-    printTitle("delete all: OnDeleteAllUsers confirmed vs one DELETE FROM USER", runs);
+    printTitle("delete all: OnDeleteAllUsers confirmed vs one DELETE FROM USER");
     for (const int rows : rowCounts({100, 10000})) {
         QFile::remove(filled);
         writeUserDatabase(filled, rows);
         std::vector<double> figure, floor;
-        for (int i = -1; i < runs; ++i) { // run -1 warms up and is not counted
-            for (const bool program : {i % 2 == 0, i % 2 != 0}) {
-                copyDatabase(filled, path);
-                const double ms =
-                    program ? deleteAllHandler(path, rows, boxes) : deleteStatement(path);
-                if (i >= 0)
-                    (program ? figure : floor).push_back(ms);
-            }
-        }
+        const auto measure = [&](bool program) {
+            copyDatabase(filled, path);
+            return program ? deleteAllHandler(path, rows, boxes) : deleteStatement(path);
+        };
+        measure(true); // warms up, not counted
+        measure(false);
+        const int runs = repeat([&](int run) {
+            for (const bool program : {run % 2 == 0, run % 2 != 0})
+                (program ? figure : floor).push_back(measure(program));
+        });
         const double ratio = median(figure) / median(floor);
         printRow({"delete all, " + QLocale(QLocale::English).toString(rows).toStdString() + " rows",
                   milliseconds(median(figure)), milliseconds(median(floor)), times(ratio), "<= 3x",
-                  ratio <= 3.0});
+                  ratio <= 3.0, runs});
     }
     return 0;
 }

@@ -74,7 +74,8 @@ void report(const std::string& name, const std::vector<Enrolment>& runs) {
     }
     const double extra = median(overhead);
     printRow({name, precise("%.3f ms", median(figure)), precise("%.3f ms", median(floor)),
-              precise("+%.3f ms", extra), "overhead < 5 ms", extra < 5.0});
+              precise("+%.3f ms", extra), "overhead < 5 ms", extra < 5.0,
+              static_cast<int>(runs.size())});
 }
 
 } // namespace
@@ -88,8 +89,7 @@ int main(int argc, char* argv[]) {
     writeUserDatabase(databasePathIn(folder.path()), 3);
     AnsweringBoxes boxes;
     RecordingPauses pauses;
-    const int runs = runCount();
-    printTitle("enrolment: CaptureTemplate, cooperative simulator, pauses recorded", runs);
+    printTitle("enrolment: CaptureTemplate, cooperative simulator, pauses recorded");
 
     std::vector<Enrolment> inMainWindow;
     CKestrelDlg window;
@@ -98,8 +98,7 @@ int main(int argc, char* argv[]) {
         [&](QWidget*) {
             const auto paused = [&] { return pauses.totalMilliseconds; };
             enrol(window, paused); // warm-up
-            for (int i = 0; i < runs; ++i)
-                inMainWindow.push_back(enrol(window, paused));
+            repeat([&](int) { inMainWindow.push_back(enrol(window, paused)); });
             window.EndDialog(IDCANCEL);
         });
     window.DoModal();
@@ -109,8 +108,7 @@ int main(int argc, char* argv[]) {
     RecordingWindow recorder;
     const auto paused = [&] { return recorder.pausedMs; };
     enrol(recorder, paused);
-    for (int i = 0; i < runs; ++i)
-        recorded.push_back(enrol(recorder, paused));
+    repeat([&](int) { recorded.push_back(enrol(recorder, paused)); });
     report("enrolment, recording window", recorded);
     if (!boxes.texts.isEmpty())
         fail(QStringLiteral("unexpected message: %1").arg(boxes.texts.first()));

@@ -101,11 +101,9 @@ int main(int argc, char* argv[]) {
     useDataFolder(folder.path());
     const QString path = databasePathIn(folder.path());
     AnsweringBoxes boxes;
-    const int runs = runCount();
 
     printTitle("list fill: main-window start-up to first paint vs raw sqlite3 loop into a "
-               "QListWidget",
-               runs);
+               "QListWidget");
     for (const int rows : rowCounts({100, 10000, 100000})) {
         QFile::remove(path);
         writeUserDatabase(path, rows);
@@ -113,21 +111,21 @@ int main(int argc, char* argv[]) {
         mainWindowStartUp(rows, &look); // warms the file cache, fonts and the list's look
         rawListStartUp(path, rows, look);
         std::vector<double> figure, floor;
-        for (int i = 0; i < runs; ++i) {
-            if (i % 2 == 0) {
+        const int runs = repeat([&](int run) {
+            if (run % 2 == 0) {
                 figure.push_back(mainWindowStartUp(rows, &look));
                 floor.push_back(rawListStartUp(path, rows, look));
             } else {
                 floor.push_back(rawListStartUp(path, rows, look));
                 figure.push_back(mainWindowStartUp(rows, &look));
             }
-        }
+        });
         if (!boxes.texts.isEmpty())
             fail(QStringLiteral("unexpected message: %1").arg(boxes.texts.first()));
         const double ratio = median(figure) / median(floor);
         printRow({"list fill, " + QLocale(QLocale::English).toString(rows).toStdString() + " rows",
                   milliseconds(median(figure)), milliseconds(median(floor)), times(ratio), "<= 2x",
-                  ratio <= 2.0});
+                  ratio <= 2.0, runs});
     }
     return 0;
 }

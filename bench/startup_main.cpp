@@ -13,11 +13,14 @@ using namespace kestrel::bench;
 
 namespace {
 
-bool runOrReport(const std::string& program, ChildRun& run) {
-    run = runChild(program);
-    if (!run.ok)
+// Runs program as a child; a failed run ends the benchmark with its reason.
+ChildRun runOrExit(const std::string& program) {
+    ChildRun run = runChild(program);
+    if (!run.ok) {
         std::fprintf(stderr, "kestrel-bench-startup: %s\n", run.failure.c_str());
-    return run.ok;
+        std::exit(1);
+    }
+    return run;
 }
 
 } // namespace
@@ -28,31 +31,28 @@ int main() {
     const std::string folder = executableFolder();
     const std::string app = folder + "/kestrel-bench-startup-app";
     const std::string floor = folder + "/kestrel-bench-startup-floor";
-    const int runs = runCount();
-
-    ChildRun a;
-    ChildRun f;
-    if (!runOrReport(app, a) || !runOrReport(floor, f))
-        return 1;
+    runOrExit(app); // warms the disk cache for both
+    runOrExit(floor);
 
     std::vector<double> appMs, floorMs, appKib, floorKib;
-    for (int i = 0; i < runs; ++i) {
-        const bool appFirst = i % 2 == 0;
-        if (!runOrReport(appFirst ? app : floor, appFirst ? a : f) ||
-            !runOrReport(appFirst ? floor : app, appFirst ? f : a))
-            return 1;
+    const int runs = repeat([&](int run) {
+        const bool appFirst = run % 2 == 0;
+        const ChildRun first = runOrExit(appFirst ? app : floor);
+        const ChildRun second = runOrExit(appFirst ? floor : app);
+        const ChildRun& a = appFirst ? first : second;
+        const ChildRun& f = appFirst ? second : first;
         appMs.push_back(a.milliseconds);
         floorMs.push_back(f.milliseconds);
         appKib.push_back(a.peakKib);
         floorKib.push_back(f.peakKib);
-    }
+    });
 
-    printTitle("start-up: process start to first paint of the login dialog, then quit", runs);
+    printTitle("start-up: process start to first paint of the login dialog, then quit");
     const double timeRatio = median(appMs) / median(floorMs);
     printRow({"start-up, time", milliseconds(median(appMs)), milliseconds(median(floorMs)),
-              times(timeRatio), "<= 1.10x", timeRatio <= 1.10});
+              times(timeRatio), "<= 1.10x", timeRatio <= 1.10, runs});
     const double rssRatio = median(appKib) / median(floorKib);
     printRow({"start-up, peak RSS", mebibytes(median(appKib)), mebibytes(median(floorKib)),
-              times(rssRatio), "<= 1.15x", rssRatio <= 1.15});
+              times(rssRatio), "<= 1.15x", rssRatio <= 1.15, runs});
     return 0;
 }
