@@ -54,6 +54,15 @@ void readSchema(sqlite3* db) {
         throw DatabaseError(QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB)));
 }
 
+// Whether the file keeps text as UTF-8 rather than UTF-16. DatabaseError when it cannot be read.
+bool readStoresUtf8(sqlite3* db) {
+    StatementPtr encoding = prepareStatement(db, QStringLiteral("PRAGMA encoding"));
+    if (sqlite3_step(encoding.get()) != SQLITE_ROW)
+        throwEngineError(db);
+    return qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(encoding.get(), 0)),
+                   "UTF-8") == 0;
+}
+
 } // namespace
 
 Database::~Database() {
@@ -91,8 +100,10 @@ void Database::Open(const QString& path, bool exclusive, bool readOnly, const QS
     if (exclusive)
         takeExclusiveLock(raw, readOnly);
     readSchema(raw);
+    const bool storesUtf8 = readStoresUtf8(raw);
 
     handle_ = std::move(connection);
+    storesUtf8_ = storesUtf8;
     password_ = parsed.password;
 }
 

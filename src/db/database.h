@@ -43,6 +43,8 @@ class Database {
 
     // The password of the last successful Open's connect text (see the note above).
     const QString& password() const { return password_; }
+    // Whether the file keeps its text as UTF-8 (its encoding is fixed when it is created).
+    bool storesUtf8Text() const { return storesUtf8_; }
 
     // For the record sets of this database.
     sqlite3* handle() const { return handle_.get(); }
@@ -62,6 +64,7 @@ class Database {
     ConnectionPtr handle_;
     QString password_;
     std::vector<Recordset*> openSets_;
+    bool storesUtf8_ = false;
     int snapshotDepth_ = 0;
     bool snapshotOpen_ = false; // this object began the transaction and has not ended it
 };

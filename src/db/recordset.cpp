@@ -153,8 +153,8 @@ FieldValue Recordset::GetFieldValue(const QString& column) {
     if (!key)
         throw noCurrentRow();
     if (database_.inReadSnapshot()) {
-        std::optional<FieldValue> value =
-            state_->cursor.read(database_.handle(), state_->quotedTable, column, *key);
+        std::optional<FieldValue> value = state_->cursor.read(
+            database_.handle(), state_->quotedTable, column, *key, database_.storesUtf8Text());
         if (!value)
             throw rowGone();
         return std::move(*value);
@@ -164,7 +164,7 @@ FieldValue Recordset::GetFieldValue(const QString& column) {
     sqlite3_bind_int64(read, 1, *key);
     const int rc = sqlite3_step(read);
     if (rc == SQLITE_ROW)
-        return columnValue(read, 0);
+        return columnValue(read, 0, database_.storesUtf8Text());
     if (rc == SQLITE_DONE)
         throw rowGone();
     throwEngineError(database_.handle());

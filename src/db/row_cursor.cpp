@@ -18,7 +18,7 @@ constexpr int kMaxSkippedRows = 8;
 ** wanted row: step to it. A key behind the statement, or far ahead, is looked up afresh.
 */
 std::optional<FieldValue> RowCursor::read(sqlite3* db, const QString& quotedTable,
-                                          const QString& column, qint64 key) {
+                                          const QString& column, qint64 key, bool storedAsUtf8) {
     if (statement_ == nullptr || column != column_) {
         clear();
         statement_ = prepareStatement(db,
@@ -40,7 +40,7 @@ std::optional<FieldValue> RowCursor::read(sqlite3* db, const QString& quotedTabl
     }
     if (!found)
         return std::nullopt;
-    return columnValue(statement_.get(), 1);
+    return columnValue(statement_.get(), 1, storedAsUtf8);
 }
 
 void RowCursor::release() {

@@ -15,8 +15,9 @@ class RowCursor {
   public:
     // The value of column in the row with rowid key; nullopt when the table has no such row.
     // DatabaseError with the engine's text when the read cannot be compiled or run.
+    // storedAsUtf8 as for columnValue.
     std::optional<FieldValue> read(sqlite3* db, const QString& quotedTable, const QString& column,
-                                   qint64 key);
+                                   qint64 key, bool storedAsUtf8);
     // Ends the statement's run (its read lock); the compiled statement is kept for reuse.
     void release();
     // Finalizes the statement.
