@@ -86,7 +86,8 @@ void Database::Open(const QString& path, bool exclusive, bool readOnly, const QS
     const QByteArray fileName = engineFileName(path);
 
     sqlite3* raw = nullptr;
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int flags =
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(fileName.constData(), &raw, flags, nullptr);
     ConnectionPtr connection(raw);
     if (rc != SQLITE_OK)

@@ -2,6 +2,9 @@
 // The database object: one connection to the scanner's database file. Opened read-write and
 // shared, never created; closing it first closes every record set still open on it.
 //
+// The connection is used by one thread at a time (the program's windows all run on one), so it
+// is opened without a mutex of its own: every engine call saves a lock and an unlock.
+//
 // SQLite has no file password. The connect text (";pwd=...") is parsed and its password is
 // accepted and kept, so that callers pass it as the scanner's software does, but the engine
 // does not use it.
