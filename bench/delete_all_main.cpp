@@ -25,6 +25,10 @@ using namespace kestrel::bench;
 
 namespace {
 
+// The floor opens the file with the flags the program's store uses, so that the engine's own
+// locking costs the same on both sides.
+constexpr int kRawOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+
 void expectEmpty(const QString& path, const char* who) {
     if (const int left = countUsers(path); left != 0)
         fail(QStringLiteral("%1 left %2 rows").arg(who).arg(left));
@@ -56,7 +60,7 @@ double deleteAllHandler(const QString& path, int rows, AnsweringBoxes& boxes) {
 double deleteStatement(const QString& path) {
     const Stopwatch clock;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, kRawOpenFlags, nullptr) !=
             SQLITE_OK ||
         sqlite3_exec(db, "DELETE FROM USER", nullptr, nullptr, nullptr) != SQLITE_OK)
         fail(QString::fromUtf8(sqlite3_errmsg(db)));

@@ -25,6 +25,10 @@ using namespace kestrel::bench;
 
 namespace {
 
+// The floor opens the file with the flags the program's store uses, so that the engine's own
+// locking costs the same on both sides.
+constexpr int kRawOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+
 // What the floor copies from the main window so that it paints the same list.
 struct ListLook {
     QSize windowSize;
@@ -55,7 +59,7 @@ double mainWindowStartUp(int rows, ListLook* look) {
 
 QStringList readNames(const QString& path) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, kRawOpenFlags, nullptr) !=
         SQLITE_OK)
         fail(QString::fromUtf8(sqlite3_errmsg(db)));
     sqlite3_stmt* select = nullptr;
