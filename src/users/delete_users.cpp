@@ -2,6 +2,7 @@
 #include "users/main_window.h"
 
 #include "db/conversion_error.h"
+#include "db/delete_batch.h"
 #include "db/field_text.h"
 #include "db/scanner_objects.h"
 #include "ui/message_service.h"
@@ -101,10 +102,14 @@ void CKestrelDlg::OnDeleteAllUsers() {
         UserRecordset.MoveFirst();
         if (showWindowMessage(window(), QStringLiteral("您确定要删除所有用户吗？"), kDeleteCaption,
                               BoxButtons::OkCancel) == IDOK) {
+            // One write transaction for every delete; rows deleted before an error stay
+            // deleted.
+            DeleteBatch batch(UserRecordset);
             while (!UserRecordset.IsEOF()) {
                 UserRecordset.Delete();
                 UserRecordset.MoveNext();
             }
+            batch.commit();
         }
         FillUserList();
         nameEdit->setText(QString());

@@ -2,6 +2,7 @@
 
 #include "db/conversion_error.h"
 #include "db/field_text.h"
+#include "db/read_snapshot.h"
 #include "db/scanner_objects.h"
 #include "ui/about_dialog.h"
 #include "ui/app_icon.h"
@@ -124,6 +125,8 @@ void CKestrelDlg::FillUserList() {
     QStringList names;
     UserRecordset.MoveFirst();
     try {
+        // One read transaction for the loop; it ends before the box below can show.
+        const ReadSnapshot snapshot(ScannerDatabase);
         while (!UserRecordset.IsEOF()) {
             names.append(readFieldText(UserRecordset, QString::fromUtf8(kNameColumn)));
             UserRecordset.MoveNext();
