@@ -1,0 +1,340 @@
+// Read snapshots and delete batches on a real database file: reads inside a snapshot give what
+// reads one by one give, the snapshot's lock lasts exactly as long as the snapshot, and a
+// batch of deletes ends as deleting row by row would have ended, a failure included.
+#include "db/database_error.h"
+#include "db/delete_batch.h"
+#include "db/field_text.h"
+#include "db/read_snapshot.h"
+#include "db/scanner_access.h"
+#include "db/scanner_objects.h"
+#include "scanner_fixture.h"
+
+#include <QtTest>
+#include <sqlite3.h>
+#include <thread>
+
+using namespace kestrel;
+using kestrel::test::ScannerFixture;
+
+namespace {
+
+const QString kName = QStringLiteral("用户名");
+
+// The names of USER in rowid order, through the other connection.
+QString tableNames(ScannerFixture& fixture) {
+    QStringList names;
+    for (const QVariantList& row :
+         fixture.rows(QStringLiteral("SELECT 用户名 FROM USER ORDER BY rowid")))
+        names << row.at(0).toString();
+    return names.join(QLatin1Char(','));
+}
+
+// Reads the current row's name, a failure as "!<text>".
+QString nameOrFailure() {
+    try {
+        return readFieldText(UserRecordset, kName);
+    } catch (const DatabaseError& error) {
+        return QLatin1Char('!') + error.description();
+    }
+}
+
+// Every row of the set from the first, then the moves given (+n / -n), each read shown.
+QString readAll(const QList<int>& moves) {
+    QStringList shown;
+    for (UserRecordset.MoveFirst(); !UserRecordset.IsEOF(); UserRecordset.MoveNext())
+        shown << nameOrFailure();
+    for (int move : moves) {
+        UserRecordset.MoveFirst();
+        UserRecordset.Move(move);
+        shown << nameOrFailure();
+    }
+    return shown.join(QLatin1Char(','));
+}
+
+// Whether another connection that does not wait can write a row now.
+bool otherCanWrite(ScannerFixture& fixture) {
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(QFile::encodeName(fixture.path()).constData(), &raw, SQLITE_OPEN_READWRITE,
+                    nullptr);
+    const ConnectionPtr probe(raw);
+    return sqlite3_exec(raw, "BEGIN IMMEDIATE; UPDATE Switch SET 指纹开关=指纹开关; COMMIT",
+                        nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+} // namespace
+
+class BatchesTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void snapshotReadsEqualSingleReads_data();
+    void snapshotReadsEqualSingleReads();
+    void snapshotHoldsItsLockUntilItEnds();
+    void writeInsideASnapshotEndsIt();
+    void snapshotSurvivesTheDatabaseClosing();
+    void batchDeletesEveryRowAtCommit();
+    void failingDeleteKeepsTheRowsBeforeIt();
+    void batchLeftByAnExceptionKeepsItsDeletes();
+    void updateInsideABatchCommitsTheDeletesFirst();
+    void batchWaitsForAShortWriteLock();
+    void refusedCommitRedoesTheDeletesOneByOne();
+};
+
+void BatchesTest::snapshotReadsEqualSingleReads_data() {
+    QTest::addColumn<QString>("setup");     // SQL of the other connection before the set opens
+    QTest::addColumn<QString>("afterOpen"); // SQL of the other connection after it opened
+    QTest::addColumn<QList<int>>("moves");
+    QTest::addColumn<QString>("shown");
+
+    const QString fiveRows = QStringLiteral(
+        "INSERT INTO USER(rowid, 用户名) VALUES (1,'a'),(3,'c'),(5,'e'),(7,'g'),(9,'i')");
+    QTest::newRow("plain") << fiveRows << QString() << QList<int>{} << "a,c,e,g,i";
+    QTest::newRow("moves back and forth")
+        << fiveRows << QString() << QList<int>{3, 1, 4, 0} << "a,c,e,g,i,g,c,i,a";
+    QTest::newRow("rows added between the keys are not the set's")
+        << fiveRows << QStringLiteral("INSERT INTO USER(rowid, 用户名) VALUES (2,'x'),(6,'y')")
+        << QList<int>{} << "a,c,e,g,i";
+    QTest::newRow("many rows added between two keys")
+        << fiveRows
+        << QStringLiteral("WITH RECURSIVE n(v) AS (SELECT 10 UNION ALL SELECT v+1 FROM n "
+                          "WHERE v < 60) INSERT INTO USER(rowid, 用户名) SELECT v - 8, 'x' "
+                          "FROM n WHERE v - 8 NOT IN (1,3,5,7,9)")
+        << QList<int>{} << "a,c,e,g,i";
+    QTest::newRow("a row deleted elsewhere")
+        << fiveRows << QStringLiteral("DELETE FROM USER WHERE rowid IN (1,5)") << QList<int>{2}
+        << "!the current row no longer exists,c,"
+           "!the current row no longer exists,g,i,"
+           "!the current row no longer exists";
+    QTest::newRow("a value changed elsewhere")
+        << fiveRows << QStringLiteral("UPDATE USER SET 用户名='C' WHERE rowid=3") << QList<int>{}
+        << "a,C,e,g,i";
+    QTest::newRow("null and numbers")
+        << QStringLiteral("INSERT INTO USER(用户名) VALUES (NULL),(12),(2.5),('张三')") << QString()
+        << QList<int>{} << ",12,2.5,张三";
+}
+
+// The same scan read one by one and inside a snapshot shows the same.
+void BatchesTest::snapshotReadsEqualSingleReads() {
+    QFETCH(QString, setup);
+    QFETCH(QString, afterOpen);
+    QFETCH(QList<int>, moves);
+    QFETCH(QString, shown);
+    ScannerFixture fixture;
+    fixture.exec(setup);
+    ScannerAccess access([](const QString&) {});
+    QVERIFY(access.OpenDatabase());
+    QVERIFY(access.OpenUserTable());
+    if (!afterOpen.isEmpty())
+        fixture.exec(afterOpen);
+    QCOMPARE(readAll(moves), shown);
+    {
+        const ReadSnapshot snapshot(ScannerDatabase);
+        QCOMPARE(readAll(moves), shown);
+    }
+    QCOMPARE(readAll(moves), shown);
+}
+
+// Between single reads no lock is held; inside a snapshot (nested too) the read lock is held
+// from its first read until the outermost snapshot ends.
+void BatchesTest::snapshotHoldsItsLockUntilItEnds() {
+    ScannerFixture fixture;
+    fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b')"));
+    ScannerAccess access([](const QString&) {});
+    QVERIFY(access.OpenDatabase());
+    QVERIFY(access.OpenUserTable());
+    UserRecordset.MoveFirst();
+    QCOMPARE(nameOrFailure(), QStringLiteral("a"));
+    QVERIFY(otherCanWrite(fixture));
+    {
+        const ReadSnapshot outer(ScannerDatabase);
+        QVERIFY(otherCanWrite(fixture)); // no read yet, no lock yet
+        QCOMPARE(nameOrFailure(), QStringLiteral("a"));
+        QVERIFY(!otherCanWrite(fixture));
+        {
+            const ReadSnapshot inner(ScannerDatabase);
+            UserRecordset.MoveNext();
+            QCOMPARE(nameOrFailure(), QStringLiteral("b"));
+        }
+        QVERIFY(!otherCanWrite(fixture));
+    }
+    QVERIFY(otherCanWrite(fixture));
+    UserRecordset.MoveFirst();
+    QCOMPARE(nameOrFailure(), QStringLiteral("a"));
+}
+
+// A delete or an update inside a snapshot ends it first and is committed at once.
+void BatchesTest::writeInsideASnapshotEndsIt() {
+    ScannerFixture fixture;
+    fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b'),('c')"));
+    ScannerAccess access([](const QString&) {});
+    QVERIFY(access.OpenDatabase());
+    QVERIFY(access.OpenUserTable());
+    const ReadSnapshot snapshot(ScannerDatabase);
+    UserRecordset.MoveFirst();
+    QCOMPARE(nameOrFailure(), QStringLiteral("a"));
+    UserRecordset.Delete();
+    QCOMPARE(tableNames(fixture), QStringLiteral("b,c"));
+    QVERIFY(otherCanWrite(fixture));
+    UserRecordset.MoveNext();
+    UserRecordset.Edit();
+    UserRecordset.SetFieldValue(kName, QStringLiteral("B"));
+    UserRecordset.Update();
+    QCOMPARE(tableNames(fixture), QStringLiteral("B,c"));
+    QVERIFY(otherCanWrite(fixture));
+    QCOMPARE(nameOrFailure(), QStringLiteral("B"));
+}
+
+void BatchesTest::snapshotSurvivesTheDatabaseClosing() {
+    ScannerFixture fixture;
+    fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a')"));
+    ScannerAccess access([](const QString&) {});
+    QVERIFY(access.OpenDatabase());
+    QVERIFY(access.OpenUserTable());
+    {
+        const ReadSnapshot snapshot(ScannerDatabase);
+        UserRecordset.MoveFirst();
+        QCOMPARE(nameOrFailure(), QStringLiteral("a"));
+        QVERIFY(access.CloseDatabase());
+        QVERIFY(otherCanWrite(fixture));
+    }
+    QVERIFY(access.OpenDatabase());
+    QVERIFY(access.OpenUserTable());
+    UserRecordset.MoveFirst();
+    QCOMPARE(nameOrFailure(), QStringLiteral("a"));
+}
+
+// Inside the batch the other connection still sees every row; after commit none.
+void BatchesTest::batchDeletesEveryRowAtCommit() {
+    ScannerFixture fixture;
+    fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b'),('c')"));
+    ScannerAccess access([](const QString&) {});
+    QVERIFY(access.OpenDatabase());
+    QVERIFY(access.OpenUserTable());
+    DeleteBatch batch(UserRecordset);
+    for (UserRecordset.MoveFirst(); !UserRecordset.IsEOF(); UserRecordset.MoveNext())
+        UserRecordset.Delete();
+    QCOMPARE(tableNames(fixture), QStringLiteral("a,b,c"));
+    QVERIFY(!otherCanWrite(fixture));
+    batch.commit();
+    QCOMPARE(tableNames(fixture), QString());
+    QVERIFY(otherCanWrite(fixture));
+    QVERIFY(UserRecordset.IsBOF());
+}
+
+// A delete refused on the third row: the first two are gone for good at once, the refused
+// one and those after it stay, and the set's marks agree.
+void BatchesTest::failingDeleteKeepsTheRowsBeforeIt() {
+    ScannerFixture fixture;
+    fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b'),('c'),('d')"));
+    fixture.exec(QStringLiteral("CREATE TRIGGER no_c BEFORE DELETE ON USER WHEN old.用户名='c' "
+                                "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
+    ScannerAccess access([](const QString&) {});
+    QVERIFY(access.OpenDatabase());
+    QVERIFY(access.OpenUserTable());
+    QString failure;
+    {
+        DeleteBatch batch(UserRecordset);
+        try {
+            for (UserRecordset.MoveFirst(); !UserRecordset.IsEOF(); UserRecordset.MoveNext())
+                UserRecordset.Delete();
+        } catch (const DatabaseError& error) {
+            failure = error.description();
+        }
+        QCOMPARE(failure, QStringLiteral("disk says no"));
+        QCOMPARE(tableNames(fixture), QStringLiteral("c,d"));
+        QVERIFY(otherCanWrite(fixture));
+        batch.commit();
+    }
+    QCOMPARE(tableNames(fixture), QStringLiteral("c,d"));
+    QCOMPARE(readAll({}), QStringLiteral("c,d"));
+}
+
+void BatchesTest::batchLeftByAnExceptionKeepsItsDeletes() {
+    ScannerFixture fixture;
+    fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b')"));
+    ScannerAccess access([](const QString&) {});
+    QVERIFY(access.OpenDatabase());
+    QVERIFY(access.OpenUserTable());
+    try {
+        DeleteBatch batch(UserRecordset);
+        UserRecordset.MoveFirst();
+        UserRecordset.Delete();
+        throw std::runtime_error("something else went wrong");
+    } catch (const std::runtime_error&) {
+    }
+    QCOMPARE(tableNames(fixture), QStringLiteral("b"));
+    QVERIFY(otherCanWrite(fixture));
+}
+
+void BatchesTest::updateInsideABatchCommitsTheDeletesFirst() {
+    ScannerFixture fixture;
+    fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b')"));
+    ScannerAccess access([](const QString&) {});
+    QVERIFY(access.OpenDatabase());
+    QVERIFY(access.OpenUserTable());
+    DeleteBatch batch(UserRecordset);
+    UserRecordset.MoveFirst();
+    UserRecordset.Delete();
+    UserRecordset.MoveNext();
+    UserRecordset.Edit();
+    UserRecordset.SetFieldValue(kName, QStringLiteral("B"));
+    UserRecordset.Update();
+    QCOMPARE(tableNames(fixture), QStringLiteral("B"));
+    QVERIFY(otherCanWrite(fixture));
+    batch.commit();
+    QCOMPARE(tableNames(fixture), QStringLiteral("B"));
+}
+
+// The first delete waits for another writer's short lock, as a lone delete would.
+void BatchesTest::batchWaitsForAShortWriteLock() {
+    ScannerFixture fixture;
+    fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b')"));
+    ScannerAccess access([](const QString&) {});
+    QVERIFY(access.OpenDatabase());
+    QVERIFY(access.OpenUserTable());
+    fixture.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    std::thread release([&fixture] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(fixture.otherConnection(), "COMMIT", nullptr, nullptr, nullptr);
+    });
+    QString failure;
+    try {
+        DeleteBatch batch(UserRecordset);
+        for (UserRecordset.MoveFirst(); !UserRecordset.IsEOF(); UserRecordset.MoveNext())
+            UserRecordset.Delete();
+        batch.commit();
+    } catch (const DatabaseError& error) {
+        failure = error.description();
+    }
+    release.join();
+    QCOMPARE(failure, QString());
+    QCOMPARE(tableNames(fixture), QString());
+}
+
+// The other connection reads through the whole time-out, so the COMMIT is refused: the deletes
+// are done again one by one, which is refused too; every row stays, and so do the set's rows.
+void BatchesTest::refusedCommitRedoesTheDeletesOneByOne() {
+    ScannerFixture fixture;
+    fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b')"));
+    ScannerAccess access([](const QString&) {});
+    QVERIFY(access.OpenDatabase());
+    QVERIFY(access.OpenUserTable());
+    DeleteBatch batch(UserRecordset);
+    for (UserRecordset.MoveFirst(); !UserRecordset.IsEOF(); UserRecordset.MoveNext())
+        UserRecordset.Delete();
+    fixture.exec(QStringLiteral("BEGIN"));
+    QCOMPARE(tableNames(fixture), QStringLiteral("a,b")); // holds the read lock
+    QString failure;
+    try {
+        batch.commit();
+    } catch (const DatabaseError& error) {
+        failure = error.description();
+    }
+    fixture.exec(QStringLiteral("COMMIT"));
+    QCOMPARE(failure, QStringLiteral("database is locked"));
+    QCOMPARE(tableNames(fixture), QStringLiteral("a,b"));
+    QCOMPARE(readAll({}), QStringLiteral("a,b"));
+}
+
+QTEST_GUILESS_MAIN(BatchesTest)
+#include "test_db_batches.moc"
