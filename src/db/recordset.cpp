@@ -44,6 +44,7 @@ struct Recordset::State {
     std::map<QString, StatementPtr> reads;
     RowCursor cursor;    // the reads inside a read snapshot
     StatementPtr remove; // "DELETE FROM <table> WHERE rowid=?", compiled on first use
+    StatementPtr exists; // "SELECT 1 FROM <table> WHERE rowid=?", compiled on first use
     // The delete batch: requested, its transaction begun, the deletes it holds.
     bool batching = false;
     bool batchBegun = false;
@@ -102,6 +103,7 @@ void Recordset::Close() {
     state_->reads.clear();
     state_->cursor.clear();
     state_->remove.reset();
+    state_->exists.reset();
     state_->values.clear();
     state_->pending = Pending::None;
     state_->keys.clear();
@@ -128,6 +130,7 @@ void Recordset::MoveFirst() {
     state_->pending = Pending::None;
     if (!state_->keys.first())
         throw noCurrentRow();
+    skipRowsGoneElsewhere();
 }
 
 void Recordset::MoveNext() {
@@ -139,6 +142,38 @@ void Recordset::Move(std::int32_t rows) {
     state_->pending = Pending::None;
     if (!state_->keys.move(rows))
         throw noCurrentRow();
+    skipRowsGoneElsewhere();
+}
+
+/*
+** A row that another connection deleted since Open is skipped like a row deleted through this
+** set: a move never lands on a row that is gone, so a scan by the scanner's software's side
+** of the file reads only rows that are there. Landing past the last row is the end as usual.
+*/
+void Recordset::skipRowsGoneElsewhere() {
+    while (const std::optional<qint64> key = state_->keys.currentKey()) {
+        if (rowExists(*key))
+            return;
+        state_->keys.deleteCurrent();
+        state_->keys.move(1);
+    }
+}
+
+// Whether the table still holds the row with that key. DatabaseError with the engine's text.
+bool Recordset::rowExists(qint64 key) {
+    if (!state_->exists)
+        state_->exists = prepareStatement(
+            database_.handle(),
+            QStringLiteral("SELECT 1 FROM %1 WHERE rowid=?").arg(state_->quotedTable), true);
+    sqlite3_stmt* exists = state_->exists.get();
+    const StatementReset reset(exists);
+    sqlite3_bind_int64(exists, 1, key);
+    const int rc = sqlite3_step(exists);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throwEngineError(database_.handle());
 }
 
 /*

@@ -65,6 +65,8 @@ class Recordset {
     bool deleteRow(qint64 key);
     [[nodiscard]] bool settleDeletes(QString* failure);
     sqlite3_stmt* readStatement(const QString& column);
+    bool rowExists(qint64 key);
+    void skipRowsGoneElsewhere();
     void insertPending();
     void updatePending();
     void bindPending(sqlite3_stmt* statement);

@@ -100,11 +100,11 @@ void BatchesTest::snapshotReadsEqualSingleReads_data() {
                           "WHERE v < 60) INSERT INTO USER(rowid, 用户名) SELECT v - 8, 'x' "
                           "FROM n WHERE v - 8 NOT IN (1,3,5,7,9)")
         << QList<int>{} << "a,c,e,g,i";
-    QTest::newRow("a row deleted elsewhere")
+    // Rows another connection deleted are skipped by the moves, like rows deleted through the
+    // set: the scan and the positions count only the rows that are there.
+    QTest::newRow("rows deleted elsewhere are skipped")
         << fiveRows << QStringLiteral("DELETE FROM USER WHERE rowid IN (1,5)") << QList<int>{2}
-        << "!the current row no longer exists,c,"
-           "!the current row no longer exists,g,i,"
-           "!the current row no longer exists";
+        << "c,g,i,i";
     QTest::newRow("a value changed elsewhere")
         << fiveRows << QStringLiteral("UPDATE USER SET 用户名='C' WHERE rowid=3") << QList<int>{}
         << "a,C,e,g,i";

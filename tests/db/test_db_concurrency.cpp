@@ -85,10 +85,10 @@ void ConcurrencyTest::otherWritersChangesAreSeenAndNothingIsLost() {
     fixture.exec(QStringLiteral("INSERT INTO USER VALUES ('d','td')"));
 
     QCOMPARE(readFieldText(UserRecordset, kName), QStringLiteral("A"));
-    UserRecordset.MoveNext();
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, UserRecordset.GetFieldValue(kName));
-    UserRecordset.MoveNext();
+    UserRecordset.MoveNext(); // b is gone: the move skips it
     QCOMPARE(readFieldText(UserRecordset, kName), QStringLiteral("c"));
+    UserRecordset.MoveNext();
+    QVERIFY(UserRecordset.IsEOF()); // d came after Open: not the set's
     UserRecordset.AddNew();
     UserRecordset.SetFieldValue(kName, QStringLiteral("e"));
     UserRecordset.SetFieldValue(QStringLiteral("指纹信息"), QStringLiteral("te"));
