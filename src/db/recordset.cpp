@@ -161,6 +161,10 @@ void Recordset::skipRowsGoneElsewhere() {
 
 // Whether the table still holds the row with that key. DatabaseError with the engine's text.
 bool Recordset::rowExists(qint64 key) {
+    if (database_.inReadSnapshot()) {
+        if (const std::optional<bool> known = state_->cursor.exists(database_.handle(), key))
+            return *known;
+    }
     if (!state_->exists)
         state_->exists = prepareStatement(
             database_.handle(),

@@ -13,10 +13,6 @@ namespace {
 constexpr int kMaxSkippedRows = 8;
 } // namespace
 
-/*
-** Keys come in rowid order during a list fill, so the statement usually stands just before the
-** wanted row: step to it. A key behind the statement, or far ahead, is looked up afresh.
-*/
 std::optional<FieldValue> RowCursor::read(sqlite3* db, const QString& quotedTable,
                                           const QString& column, qint64 key, bool storedAsUtf8) {
     if (statement_ == nullptr || column != column_) {
@@ -28,19 +24,33 @@ std::optional<FieldValue> RowCursor::read(sqlite3* db, const QString& quotedTabl
                                       true);
         column_ = column;
     }
-    bool found = false;
-    if (onRow_ && rowid_ <= key) {
-        for (int skipped = 0; onRow_ && rowid_ < key && skipped <= kMaxSkippedRows; ++skipped)
-            step(db);
-        found = onRow_ && rowid_ == key;
-        if (!found && onRow_ && rowid_ < key)
-            found = seek(db, key);
-    } else {
-        found = seek(db, key);
-    }
-    if (!found)
+    if (!locate(db, key))
         return std::nullopt;
     return columnValue(statement_.get(), 1, storedAsUtf8);
+}
+
+std::optional<bool> RowCursor::exists(sqlite3* db, qint64 key) {
+    if (statement_ == nullptr)
+        return std::nullopt;
+    return locate(db, key);
+}
+
+/*
+** Keys come in rowid order during a list fill, so the statement usually stands just before the
+** wanted row: step to it. A key behind the statement, or far ahead, is looked up afresh.
+*/
+bool RowCursor::locate(sqlite3* db, qint64 key) {
+    if (onRow_ && rowid_ == key)
+        return true;
+    if (onRow_ && rowid_ < key) {
+        for (int skipped = 0; onRow_ && rowid_ < key && skipped <= kMaxSkippedRows; ++skipped)
+            step(db);
+        if (onRow_ && rowid_ == key)
+            return true;
+        if (!onRow_ || rowid_ > key)
+            return false;
+    }
+    return seek(db, key);
 }
 
 void RowCursor::release() {

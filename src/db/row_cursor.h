@@ -18,12 +18,16 @@ class RowCursor {
     // storedAsUtf8 as for columnValue.
     std::optional<FieldValue> read(sqlite3* db, const QString& quotedTable, const QString& column,
                                    qint64 key, bool storedAsUtf8);
+    // Whether the row with rowid key exists, answered by the statement of the last read (so a
+    // scan's check costs the step its read would take anyway); nullopt before any read.
+    std::optional<bool> exists(sqlite3* db, qint64 key);
     // Ends the statement's run (its read lock); the compiled statement is kept for reuse.
     void release();
     // Finalizes the statement.
     void clear();
 
   private:
+    bool locate(sqlite3* db, qint64 key);
     bool seek(sqlite3* db, qint64 key);
     bool step(sqlite3* db);
 
