@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -75,11 +76,19 @@ QFont dialogFont(int pointSize) {
     return font;
 }
 
+// Measuring the sample shapes 52 characters; every modal run builds its window afresh, so the
+// units are kept per font.
 QSize dialogBaseUnits(const QFont& font) {
+    static QHash<QString, QSize> measured;
+    const QString key = font.key();
+    if (auto found = measured.constFind(key); found != measured.constEnd())
+        return *found;
     const QFontMetrics metrics(font);
     const int sample = metrics.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    return {(sample / 26 + 1) / 2, metrics.height()};
+    const QSize units((sample / 26 + 1) / 2, metrics.height());
+    measured.insert(key, units);
+    return units;
 }
 
 QRect dialogUnitsToPixels(const QRect& units, const QSize& base) {
