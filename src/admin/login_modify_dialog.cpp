@@ -59,8 +59,8 @@ void LoginModify::ApplyLoginChange() {
     }
 
     LoginModifyRecordset.Edit();
-    LoginModifyRecordset.SetFieldValue(QStringLiteral("用户名"), newName);
-    LoginModifyRecordset.SetFieldValue(QStringLiteral("密码"), newPassword);
+    LoginModifyRecordset.SetFieldValue(QString::fromUtf8(kNameColumn), newName);
+    LoginModifyRecordset.SetFieldValue(QString::fromUtf8(kPasswordColumn), newPassword);
     LoginModifyRecordset.Update();
 
     mainWindow.CloseDatabase();

@@ -3,6 +3,7 @@
 #include "db/conversion_error.h"
 #include "db/field_text.h"
 #include "db/recordset.h"
+#include "db/scanner_objects.h"
 #include "ui/message_service.h"
 
 #include <QDialog>
@@ -11,9 +12,6 @@
 namespace kestrel {
 
 namespace {
-
-const char* const kNameColumn = "用户名";
-const char* const kPasswordColumn = "密码";
 
 // The column's text, or nullopt after the failure has been shown.
 std::optional<QString> readOrReport(Recordset& set, const char* column, QWidget* owner) {

@@ -73,8 +73,8 @@ int main(int argc, char* argv[]) {
         users.Open(Recordset::dbOpenDynaset, QString::fromUtf8(kUserStatement), 0);
         for (const char* name : {"张伟", "李娜", "王芳", "Zhao Lei", "陈静"}) {
             users.AddNew();
-            users.SetFieldValue(QStringLiteral("用户名"), QString::fromUtf8(name));
-            users.SetFieldValue(QStringLiteral("指纹信息"), QString(1024, QChar('0')));
+            users.SetFieldValue(QString::fromUtf8(kNameColumn), QString::fromUtf8(name));
+            users.SetFieldValue(QString::fromUtf8(kTemplateColumn), QString(1024, QChar('0')));
             users.Update();
         }
         db.Close();

@@ -17,8 +17,6 @@
 namespace kestrel {
 
 namespace {
-const char* const kNameColumn = "用户名";
-const char* const kTemplateColumn = "指纹信息";
 constexpr int kUserLimit = 100;
 constexpr int kNameFree = 0;
 constexpr int kNamePresent = 1;

@@ -15,7 +15,6 @@
 namespace kestrel {
 
 namespace {
-const char* const kNameColumn = "用户名";
 const QString kHint = QStringLiteral("提示");
 const QString kDeleteCaption = QStringLiteral("删除用户");
 } // namespace

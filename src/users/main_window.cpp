@@ -24,8 +24,6 @@ namespace kestrel {
 
 namespace {
 
-const char* const kNameColumn = "用户名";
-
 // Tells a click that selected an item from one that landed on the item already selected:
 // Qt reports only the first as a selection change. Lives as long as the list.
 class SelectionClickWatcher final : public QObject {

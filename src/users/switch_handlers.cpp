@@ -14,7 +14,6 @@
 namespace kestrel {
 
 namespace {
-const char* const kSwitchColumn = "指纹开关";
 const QString kOpen = QStringLiteral("open");
 const QString kClose = QStringLiteral("close");
 } // namespace
