@@ -53,8 +53,6 @@ std::optional<QString> decodeWellFormedUtf8(const char* bytes, int length) {
                 return std::nullopt;
             code = (code << 6) | (in[i + k] & 0x3F);
         }
-        if (code == 0xFFFE || code == 0xFFFF)
-            return std::nullopt;
         if (code >= 0x10000) {
             out[units++] = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
             out[units++] = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));

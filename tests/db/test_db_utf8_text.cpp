@@ -1,5 +1,6 @@
-// Text read from a UTF-8 file: the quick decoding of well-formed bytes gives exactly what the
-// engine's own UTF-16 conversion gives, and malformed bytes are still left to the engine.
+// Text read from a UTF-8 file: well-formed bytes read as exactly their characters (what the
+// engine's own UTF-16 conversion gives, except that U+FFFE and U+FFFF stay themselves), and
+// malformed bytes are still left to the engine.
 #include "db/database.h"
 #include "db/sqlite_handles.h"
 #include "db/sqlite_values.h"
@@ -44,8 +45,8 @@ class Utf8TextTest : public QObject {
         QTest::newRow("U+FFFD itself") << QByteArray("\xEF\xBF\xBD") << true;
         QTest::newRow("last before the surrogates") << QByteArray("\xED\x9F\xBF") << true;
         QTest::newRow("U+10FFFF") << QByteArray("\xF4\x8F\xBF\xBF") << true;
-        QTest::newRow("U+FFFE") << QByteArray("\xEF\xBF\xBE") << false;
-        QTest::newRow("U+FFFF") << QByteArray("\xEF\xBF\xBF") << false;
+        QTest::newRow("U+FFFE") << QByteArray("\xEF\xBF\xBE") << true;
+        QTest::newRow("U+FFFF") << QByteArray("\xEF\xBF\xBF") << true;
         QTest::newRow("stray continuation") << QByteArray("a\x80"
                                                           "b")
                                             << false;
@@ -74,7 +75,13 @@ class Utf8TextTest : public QObject {
             sqlite3_step(select.get());
             return std::get<QString>(columnValue(select.get(), 0, storedAsUtf8));
         };
-        QCOMPARE(read(true), read(false));
+        if (bytes == "\xEF\xBF\xBE" || bytes == "\xEF\xBF\xBF") {
+            // The engine would turn the two noncharacters into U+FFFD; they read as stored.
+            QCOMPARE(read(true), QString(QChar(bytes == "\xEF\xBF\xBE" ? 0xFFFE : 0xFFFF)));
+            QCOMPARE(read(false), QString(QChar(0xFFFD)));
+        } else {
+            QCOMPARE(read(true), read(false));
+        }
     }
 
     // The quick way is only taken for files that keep their text as UTF-8.
