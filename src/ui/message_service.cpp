@@ -1,5 +1,6 @@
 #include "ui/message_service.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QMessageBox>
 
@@ -7,13 +8,21 @@ namespace kestrel {
 namespace {
 
 // The real boxes. Plain text always: a stored name or an engine message must never be read
-// as markup.
+// as markup. The buttons speak Chinese like every other text, whatever the system's locale.
+void labelButtons(QMessageBox& box) {
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok))
+        ok->setText(QStringLiteral("确定"));
+    if (QAbstractButton* cancel = box.button(QMessageBox::Cancel))
+        cancel->setText(QStringLiteral("取消"));
+}
+
 class QtMessageService final : public MessageService {
   public:
     void frameworkBox(QWidget* owner, const QString& text, BoxIcon icon) override {
         QMessageBox box(icon == BoxIcon::Stop ? QMessageBox::Critical : QMessageBox::Warning,
                         applicationTitle(), text, QMessageBox::Ok, owner);
         box.setTextFormat(Qt::PlainText);
+        labelButtons(box);
         box.exec();
     }
 
@@ -24,6 +33,7 @@ class QtMessageService final : public MessageService {
                                   : QMessageBox::StandardButtons(QMessageBox::Ok);
         QMessageBox box(QMessageBox::NoIcon, caption, text, standard, owner);
         box.setTextFormat(Qt::PlainText);
+        labelButtons(box);
         if (buttons == BoxButtons::OkCancel)
             box.setEscapeButton(QMessageBox::Cancel);
         return box.exec() == QMessageBox::Ok ? IDOK : IDCANCEL;

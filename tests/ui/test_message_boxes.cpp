@@ -64,7 +64,7 @@ class TestMessageBoxes : public QObject {
         QCOMPARE(seen.caption, QStringLiteral("test_message_boxes"));
         QCOMPARE(seen.text, QStringLiteral("数据库连接失败!"));
         QCOMPARE(seen.icon, shown);
-        QCOMPARE(seen.buttons.size(), 1);
+        QCOMPARE(seen.buttons, QStringList{"确定"});
     }
 
     void windowBox_data() {
@@ -97,7 +97,9 @@ class TestMessageBoxes : public QObject {
         QCOMPARE(answer, result);
         QCOMPARE(seen.caption, QStringLiteral("删除用户"));
         QCOMPARE(seen.icon, QMessageBox::NoIcon);
-        QCOMPARE(seen.buttons.size(), buttons == BoxButtons::Ok ? 1 : 2);
+        const QStringList expectedButtons =
+            buttons == BoxButtons::Ok ? QStringList{"确定"} : QStringList{"确定", "取消"};
+        QCOMPARE(seen.buttons, expectedButtons);
     }
 
     void markupIsShownAsText() {
