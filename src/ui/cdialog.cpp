@@ -9,12 +9,50 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 namespace kestrel {
+
+namespace {
+
+// A list box tells its dialog of every selection the administrator makes, as a click on an
+// item does on the dialog platform: also a click on the item already selected (item 0 after
+// start-up), which Qt does not report as a change. Selections the program makes run no
+// handler: it makes them under a QSignalBlocker. Lives as long as the list.
+class ListSelectionNotifier final : public QObject {
+  public:
+    ListSelectionNotifier(QListWidget* list, std::function<void()> notify)
+        : QObject(list), notify_(std::move(notify)) {
+        list->viewport()->installEventFilter(this);
+        connect(list, &QListWidget::itemSelectionChanged, this, [this] {
+            changedSincePress_ = true;
+            notify_();
+        });
+        connect(list, &QListWidget::itemClicked, this, [this] {
+            if (!changedSincePress_)
+                notify_();
+        });
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        // Runs before the list handles the press, so a change the press makes comes after.
+        if (event->type() == QEvent::MouseButtonPress)
+            changedSincePress_ = false;
+        return false;
+    }
+
+  private:
+    std::function<void()> notify_;
+    bool changedSincePress_ = false;
+};
+
+} // namespace
 
 // The on-screen window of one modal run. It turns keys and the close button into the
 // owner's commands instead of Qt's own accept/reject.
@@ -109,16 +147,18 @@ int CDialog::DoModal() {
 void CDialog::buildWindow() {
     const DialogTemplate& tmpl = dialogTemplate(templateId_);
     buildDialog(window_.get(), tmpl);
+    // Each control's notification becomes its command; only the administrator's own actions
+    // raise one.
     for (const ControlTemplate& c : tmpl.controls) {
-        if (c.kind != ControlKind::PushButton && c.kind != ControlKind::CheckBox)
-            continue;
-        auto* button = qobject_cast<QAbstractButton*>(findControl(window_.get(), c.id));
-        if (!button)
-            continue;
-        // clicked is raised by the administrator's own actions only, never by setChecked.
         const int id = c.id;
-        QObject::connect(button, &QAbstractButton::clicked, window_.get(),
-                         [this, id] { sendCommand(id); });
+        QWidget* control = findControl(window_.get(), id);
+        if (auto* list = qobject_cast<QListWidget*>(control)) {
+            new ListSelectionNotifier(list, [this, id] { sendCommand(id); });
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            // clicked is raised by clicks and keys only, never by setChecked.
+            QObject::connect(button, &QAbstractButton::clicked, window_.get(),
+                             [this, id] { sendCommand(id); });
+        }
     }
 }
 

@@ -2,7 +2,8 @@
 // The base of every window: a dialog object whose on-screen window is built afresh from its
 // template for each modal run and destroyed when the run ends. Commands follow one convention:
 // id 1 is OK (the default button, and Enter when the focus is not on a push button), id 2 is
-// Cancel (Esc and the title-bar close button). A dialog without a handler of its own for a
+// Cancel (Esc and the title-bar close button). Button and check-box clicks and list-box
+// selections send their control's command. A dialog without a handler of its own for a
 // command 1 or 2 simply ends with that result. Every handler runs through dispatchHandler.
 #include "ui/commands.h"
 

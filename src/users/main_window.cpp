@@ -13,40 +13,14 @@
 #include "ui/system_menu.h"
 
 #include <QDialog>
-#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <optional>
 
 namespace kestrel {
-
-namespace {
-
-// Tells a click that selected an item from one that landed on the item already selected:
-// Qt reports only the first as a selection change. Lives as long as the list.
-class SelectionClickWatcher final : public QObject {
-  public:
-    explicit SelectionClickWatcher(QListWidget* list) : QObject(list) {
-        list->viewport()->installEventFilter(this);
-    }
-    void selectionChanged() { changedSincePress_ = true; }
-    bool clickLeftSelectionAsItWas() const { return !changedSincePress_; }
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        // Runs before the list handles the press, so a change the press makes comes after.
-        if (event->type() == QEvent::MouseButtonPress)
-            changedSincePress_ = false;
-        return false;
-    }
-
-  private:
-    bool changedSincePress_ = false;
-};
-
-} // namespace
 
 CKestrelDlg::CKestrelDlg()
     : CDialog(kMainTemplate),
@@ -79,19 +53,6 @@ void CKestrelDlg::OnInitDialog() {
     onCommand(SwitchBox, [this] { OnSwitchClicked(); });
     onCommand(DeleteAllButton, [this] { OnDeleteAllUsers(); });
     limitEditText(NameBox);
-    // Only the administrator's own selection changes reach the handler; the program sets
-    // the selection under a signal blocker. A click on the item that is already selected
-    // (item 0 after start-up) is a selection by the administrator too, although Qt sees no
-    // change: it runs the handler once, like any other click.
-    auto* clicks = new SelectionClickWatcher(userList);
-    QObject::connect(userList, &QListWidget::itemSelectionChanged, window(), [this, clicks] {
-        clicks->selectionChanged();
-        sendCommand(UserList);
-    });
-    QObject::connect(userList, &QListWidget::itemClicked, window(), [this, clicks] {
-        if (clicks->clickLeftSelectionAsItWas())
-            sendCommand(UserList);
-    });
 
     databaseFailed = false;
     if (OpenDatabase()) {
@@ -121,6 +82,7 @@ void CKestrelDlg::FillUserList() {
         return;
     }
     QStringList names;
+    std::optional<std::uint32_t> unreadable;
     UserRecordset.MoveFirst();
     try {
         // One read transaction for the loop; it ends before the box below can show.
@@ -130,12 +92,13 @@ void CKestrelDlg::FillUserList() {
             UserRecordset.MoveNext();
         }
     } catch (const ConversionError& error) {
-        userList->addItems(names);
-        showConversionFailure(error.code());
-        return;
+        unreadable = error.code();
     }
-    userList->addItems(names);
-    selectUser(0);
+    userList->addItems(names); // the items read so far stay, also after a failure
+    if (unreadable)
+        showConversionFailure(*unreadable);
+    else
+        selectUser(0);
 }
 
 // Shows the selected row's name, exactly as stored, in the name box; a null name shows as
