@@ -8,7 +8,6 @@
 #include "stopwatch.h"
 #include "user_table.h"
 
-#include "db/database_location.h"
 #include "ui/commands.h"
 #include "ui/dialog_template.h"
 #include "users/main_window.h"
@@ -16,7 +15,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QListWidget>
-#include <QTemporaryDir>
 #include <QVariant>
 #include <sqlite3.h>
 
@@ -74,11 +72,8 @@ double deleteStatement(const QString& path) {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        fail(QStringLiteral("no temporary folder"));
-    useDataFolder(folder.path());
-    const QString path = databasePathIn(folder.path());
+    const DataFolder folder;
+    const QString path = folder.databasePath();
     const QString filled = folder.filePath(QStringLiteral("filled.db"));
     AnsweringBoxes boxes;
 
@@ -98,9 +93,8 @@ int main(int argc, char* argv[]) {
                 (program ? figure : floor).push_back(measure(program));
         });
         const double ratio = median(figure) / median(floor);
-        printRow({"delete all, " + QLocale(QLocale::English).toString(rows).toStdString() + " rows",
-                  milliseconds(median(figure)), milliseconds(median(floor)), times(ratio), "<= 3x",
-                  ratio <= 3.0, runs});
+        printRow({sizedLabel("delete all", rows), milliseconds(median(figure)),
+                  milliseconds(median(floor)), times(ratio), "<= 3x", ratio <= 3.0, runs});
     }
     return 0;
 }

@@ -9,7 +9,6 @@
 #include "stopwatch.h"
 #include "user_table.h"
 
-#include "db/database_location.h"
 #include "db/template_text.h"
 #include "reader/capture_template.h"
 #include "sim/install_simulated_reader.h"
@@ -18,7 +17,6 @@
 #include "users/main_window.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QVariant>
 #include <cstdio>
 #include <cstring>
@@ -82,11 +80,8 @@ void report(const std::string& name, const std::vector<Enrolment>& runs) {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        fail(QStringLiteral("no temporary folder"));
-    useDataFolder(folder.path());
-    writeUserDatabase(databasePathIn(folder.path()), 3);
+    const DataFolder folder;
+    writeUserDatabase(folder.databasePath(), 3);
     AnsweringBoxes boxes;
     RecordingPauses pauses;
     printTitle("enrolment: CaptureTemplate, cooperative simulator, pauses recorded");

@@ -8,7 +8,6 @@
 #include "stopwatch.h"
 #include "user_table.h"
 
-#include "db/database_location.h"
 #include "ui/commands.h"
 #include "ui/dialog_template.h"
 #include "users/main_window.h"
@@ -16,7 +15,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QListWidget>
-#include <QTemporaryDir>
 #include <QVariant>
 #include <sqlite3.h>
 
@@ -99,11 +97,8 @@ double rawListStartUp(const QString& path, int rows, const ListLook& look) {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        fail(QStringLiteral("no temporary folder"));
-    useDataFolder(folder.path());
-    const QString path = databasePathIn(folder.path());
+    const DataFolder folder;
+    const QString path = folder.databasePath();
     AnsweringBoxes boxes;
 
     printTitle("list fill: main-window start-up to first paint vs raw sqlite3 loop into a "
@@ -127,9 +122,8 @@ int main(int argc, char* argv[]) {
         if (!boxes.texts.isEmpty())
             fail(QStringLiteral("unexpected message: %1").arg(boxes.texts.first()));
         const double ratio = median(figure) / median(floor);
-        printRow({"list fill, " + QLocale(QLocale::English).toString(rows).toStdString() + " rows",
-                  milliseconds(median(figure)), milliseconds(median(floor)), times(ratio), "<= 2x",
-                  ratio <= 2.0, runs});
+        printRow({sizedLabel("list fill", rows), milliseconds(median(figure)),
+                  milliseconds(median(floor)), times(ratio), "<= 2x", ratio <= 2.0, runs});
     }
     return 0;
 }

@@ -1,11 +1,14 @@
 #include "user_table.h"
 
+#include "db/database_location.h"
+
 #include "db/template_text.h"
 #include "tools/sample_database.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <cstdio>
 #include <cstdlib>
 #include <sqlite3.h>
@@ -93,8 +96,19 @@ void copyDatabase(const QString& source, const QString& target) {
         fail(QStringLiteral("cannot flush %1").arg(target));
 }
 
-void useDataFolder(const QString& folder) {
-    qputenv("XDG_DATA_DIRS", QFile::encodeName(folder));
+DataFolder::DataFolder() {
+    if (!dir_.isValid())
+        fail(QStringLiteral("no temporary folder"));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(dir_.path()));
+}
+
+QString DataFolder::databasePath() const {
+    return databasePathIn(dir_.path());
+}
+
+std::string sizedLabel(const char* what, int rows) {
+    return std::string(what) + ", " + QLocale(QLocale::English).toString(rows).toStdString() +
+           " rows";
 }
 
 } // namespace kestrel::bench

@@ -2,6 +2,8 @@
 // Database files for the in-process benchmarks: the sample database with table USER filled
 // directly through the SQLite C API, as the scanner's own software would write it.
 #include <QString>
+#include <QTemporaryDir>
+#include <string>
 
 namespace kestrel::bench {
 
@@ -16,9 +18,21 @@ int countUsers(const QString& path);
 // Replaces target by a copy of source (a fresh table for each delete run).
 void copyDatabase(const QString& source, const QString& target);
 
-// Points XDG_DATA_DIRS at folder, so that the program's folder lookup finds the database at
-// databasePathIn(folder).
-void useDataFolder(const QString& folder);
+// A temporary folder standing for the common data folder: XDG_DATA_DIRS points at it, so the
+// program's folder lookup finds the database at databasePath(). Exits the process when no
+// temporary folder can be made.
+class DataFolder {
+  public:
+    DataFolder();
+    QString databasePath() const;
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
+
+  private:
+    QTemporaryDir dir_;
+};
+
+// "<what>, 10,000 rows": the label of a figure measured at a table size.
+std::string sizedLabel(const char* what, int rows);
 
 [[noreturn]] void fail(const QString& text);
 
