@@ -14,6 +14,7 @@
 #include <thread>
 
 using namespace kestrel;
+using kestrel::test::openUserTable;
 using kestrel::test::ScannerFixture;
 
 namespace {
@@ -121,9 +122,8 @@ void BatchesTest::snapshotReadsEqualSingleReads() {
     QFETCH(QString, shown);
     ScannerFixture fixture;
     fixture.exec(setup);
-    ScannerAccess access([](const QString&) {});
-    QVERIFY(access.OpenDatabase());
-    QVERIFY(access.OpenUserTable());
+    ScannerAccess access = openUserTable();
+    QVERIFY(UserRecordset.IsOpen());
     if (!afterOpen.isEmpty())
         fixture.exec(afterOpen);
     QCOMPARE(readAll(moves), shown);
@@ -139,9 +139,8 @@ void BatchesTest::snapshotReadsEqualSingleReads() {
 void BatchesTest::snapshotHoldsItsLockUntilItEnds() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b')"));
-    ScannerAccess access([](const QString&) {});
-    QVERIFY(access.OpenDatabase());
-    QVERIFY(access.OpenUserTable());
+    ScannerAccess access = openUserTable();
+    QVERIFY(UserRecordset.IsOpen());
     UserRecordset.MoveFirst();
     QCOMPARE(nameOrFailure(), QStringLiteral("a"));
     QVERIFY(otherCanWrite(fixture));
@@ -166,9 +165,8 @@ void BatchesTest::snapshotHoldsItsLockUntilItEnds() {
 void BatchesTest::writeInsideASnapshotEndsIt() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b'),('c')"));
-    ScannerAccess access([](const QString&) {});
-    QVERIFY(access.OpenDatabase());
-    QVERIFY(access.OpenUserTable());
+    ScannerAccess access = openUserTable();
+    QVERIFY(UserRecordset.IsOpen());
     const ReadSnapshot snapshot(ScannerDatabase);
     UserRecordset.MoveFirst();
     QCOMPARE(nameOrFailure(), QStringLiteral("a"));
@@ -187,9 +185,8 @@ void BatchesTest::writeInsideASnapshotEndsIt() {
 void BatchesTest::snapshotSurvivesTheDatabaseClosing() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a')"));
-    ScannerAccess access([](const QString&) {});
-    QVERIFY(access.OpenDatabase());
-    QVERIFY(access.OpenUserTable());
+    ScannerAccess access = openUserTable();
+    QVERIFY(UserRecordset.IsOpen());
     {
         const ReadSnapshot snapshot(ScannerDatabase);
         UserRecordset.MoveFirst();
@@ -207,9 +204,8 @@ void BatchesTest::snapshotSurvivesTheDatabaseClosing() {
 void BatchesTest::batchDeletesEveryRowAtCommit() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b'),('c')"));
-    ScannerAccess access([](const QString&) {});
-    QVERIFY(access.OpenDatabase());
-    QVERIFY(access.OpenUserTable());
+    ScannerAccess access = openUserTable();
+    QVERIFY(UserRecordset.IsOpen());
     DeleteBatch batch(UserRecordset);
     for (UserRecordset.MoveFirst(); !UserRecordset.IsEOF(); UserRecordset.MoveNext())
         UserRecordset.Delete();
@@ -228,9 +224,8 @@ void BatchesTest::failingDeleteKeepsTheRowsBeforeIt() {
     fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b'),('c'),('d')"));
     fixture.exec(QStringLiteral("CREATE TRIGGER no_c BEFORE DELETE ON USER WHEN old.用户名='c' "
                                 "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
-    ScannerAccess access([](const QString&) {});
-    QVERIFY(access.OpenDatabase());
-    QVERIFY(access.OpenUserTable());
+    ScannerAccess access = openUserTable();
+    QVERIFY(UserRecordset.IsOpen());
     QString failure;
     {
         DeleteBatch batch(UserRecordset);
@@ -252,9 +247,8 @@ void BatchesTest::failingDeleteKeepsTheRowsBeforeIt() {
 void BatchesTest::batchLeftByAnExceptionKeepsItsDeletes() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b')"));
-    ScannerAccess access([](const QString&) {});
-    QVERIFY(access.OpenDatabase());
-    QVERIFY(access.OpenUserTable());
+    ScannerAccess access = openUserTable();
+    QVERIFY(UserRecordset.IsOpen());
     try {
         DeleteBatch batch(UserRecordset);
         UserRecordset.MoveFirst();
@@ -269,9 +263,8 @@ void BatchesTest::batchLeftByAnExceptionKeepsItsDeletes() {
 void BatchesTest::updateInsideABatchCommitsTheDeletesFirst() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b')"));
-    ScannerAccess access([](const QString&) {});
-    QVERIFY(access.OpenDatabase());
-    QVERIFY(access.OpenUserTable());
+    ScannerAccess access = openUserTable();
+    QVERIFY(UserRecordset.IsOpen());
     DeleteBatch batch(UserRecordset);
     UserRecordset.MoveFirst();
     UserRecordset.Delete();
@@ -289,9 +282,8 @@ void BatchesTest::updateInsideABatchCommitsTheDeletesFirst() {
 void BatchesTest::batchWaitsForAShortWriteLock() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b')"));
-    ScannerAccess access([](const QString&) {});
-    QVERIFY(access.OpenDatabase());
-    QVERIFY(access.OpenUserTable());
+    ScannerAccess access = openUserTable();
+    QVERIFY(UserRecordset.IsOpen());
     fixture.exec(QStringLiteral("BEGIN IMMEDIATE"));
     std::thread release([&fixture] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -316,9 +308,8 @@ void BatchesTest::batchWaitsForAShortWriteLock() {
 void BatchesTest::refusedCommitRedoesTheDeletesOneByOne() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b')"));
-    ScannerAccess access([](const QString&) {});
-    QVERIFY(access.OpenDatabase());
-    QVERIFY(access.OpenUserTable());
+    ScannerAccess access = openUserTable();
+    QVERIFY(UserRecordset.IsOpen());
     DeleteBatch batch(UserRecordset);
     for (UserRecordset.MoveFirst(); !UserRecordset.IsEOF(); UserRecordset.MoveNext())
         UserRecordset.Delete();

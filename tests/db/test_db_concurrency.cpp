@@ -14,6 +14,7 @@
 #include <thread>
 
 using namespace kestrel;
+using kestrel::test::openUserTable;
 using kestrel::test::ScannerFixture;
 
 namespace {
@@ -76,9 +77,8 @@ class ConcurrencyTest : public QObject {
 void ConcurrencyTest::otherWritersChangesAreSeenAndNothingIsLost() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER VALUES ('a','ta'),('b','tb'),('c','tc')"));
-    ScannerAccess access([](const QString&) {});
-    QCOMPARE(access.OpenDatabase(), 1);
-    QCOMPARE(access.OpenUserTable(), 1);
+    ScannerAccess access = openUserTable();
+    QVERIFY(UserRecordset.IsOpen());
 
     fixture.exec(QStringLiteral("UPDATE USER SET 用户名='A' WHERE 用户名='a'"));
     fixture.exec(QStringLiteral("DELETE FROM USER WHERE 用户名='b'"));
@@ -109,9 +109,8 @@ void ConcurrencyTest::otherWritersChangesAreSeenAndNothingIsLost() {
 void ConcurrencyTest::editKeepsColumnsTheOtherWriterChanged() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER VALUES ('a','ta')"));
-    ScannerAccess access([](const QString&) {});
-    QCOMPARE(access.OpenDatabase(), 1);
-    QCOMPARE(access.OpenUserTable(), 1);
+    ScannerAccess access = openUserTable();
+    QVERIFY(UserRecordset.IsOpen());
 
     fixture.exec(QStringLiteral("UPDATE USER SET 指纹信息='T2'"));
     UserRecordset.Edit();
@@ -125,9 +124,8 @@ void ConcurrencyTest::editKeepsColumnsTheOtherWriterChanged() {
 void ConcurrencyTest::editOfARowDeletedElsewhereRaises() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER VALUES ('a','ta'),('b','tb')"));
-    ScannerAccess access([](const QString&) {});
-    QCOMPARE(access.OpenDatabase(), 1);
-    QCOMPARE(access.OpenUserTable(), 1);
+    ScannerAccess access = openUserTable();
+    QVERIFY(UserRecordset.IsOpen());
 
     fixture.exec(QStringLiteral("DELETE FROM USER WHERE 用户名='a'"));
     UserRecordset.Edit();
@@ -173,9 +171,8 @@ void ConcurrencyTest::shortLockIsWaitedFor() {
     QFETCH(QStringList, tableAfter);
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER VALUES ('a','ta')"));
-    ScannerAccess access([](const QString&) {});
-    QCOMPARE(access.OpenDatabase(), 1);
-    QCOMPARE(access.OpenUserTable(), 1);
+    ScannerAccess access = openUserTable();
+    QVERIFY(UserRecordset.IsOpen());
 
     fixture.exec(QString::fromLatin1(lock));
     fixture.exec(QStringLiteral("INSERT INTO USER VALUES ('other','to')"));
@@ -218,9 +215,8 @@ void ConcurrencyTest::lockPastTheTimeoutRaises() {
     QFETCH(QByteArray, lock);
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER VALUES ('a','ta')"));
-    ScannerAccess access([](const QString&) {});
-    QCOMPARE(access.OpenDatabase(), 1);
-    QCOMPARE(access.OpenUserTable(), 1);
+    ScannerAccess access = openUserTable();
+    QVERIFY(UserRecordset.IsOpen());
 
     fixture.exec(QString::fromLatin1(lock));
     fixture.exec(QStringLiteral("INSERT INTO USER VALUES ('other','to')"));

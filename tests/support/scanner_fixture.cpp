@@ -138,4 +138,11 @@ QList<QVariantList> ScannerFixture::rows(const QString& sql, const QVariantList&
     return result;
 }
 
+kestrel::ScannerAccess openUserTable() {
+    kestrel::ScannerAccess access([](const QString&) {});
+    if (access.OpenDatabase())
+        access.OpenUserTable();
+    return access;
+}
+
 } // namespace kestrel::test

@@ -2,6 +2,7 @@
 // A scanner database of its own for one test: a temporary folder that XDG_DATA_DIRS points at
 // (so the program's folder lookup finds it), the sample database at the program's path under
 // it, and a second connection through which the test plays "the scanner's software".
+#include "db/scanner_access.h"
 #include "db/sqlite_handles.h"
 
 #include <QByteArray>
@@ -47,5 +48,9 @@ class ScannerFixture {
     QByteArray previousDataDirs_;
     kestrel::ConnectionPtr other_;
 };
+
+// The open-and-close bracket the handlers use, reporting nowhere, after its OpenDatabase and
+// OpenUserTable: UserRecordset is open exactly when both succeeded.
+kestrel::ScannerAccess openUserTable();
 
 } // namespace kestrel::test
