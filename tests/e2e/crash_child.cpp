@@ -78,7 +78,8 @@ void addUser(CKestrelDlg& window, const QString& name) {
         problem(QStringLiteral("adding %1 ended with status \"%2\"").arg(name, status));
 }
 
-QString describe(const RecordedBox& box) {
+// The short form the crash test expects: no icon, no buttons.
+QString boxLine(const RecordedBox& box) {
     if (box.kind == RecordedBox::Framework)
         return QStringLiteral("framework|") + box.text;
     return box.caption + QLatin1Char('|') + box.text;
@@ -123,7 +124,7 @@ int main(int argc, char** argv) {
     phase = "after the window";
 
     for (const RecordedBox& box : boxes.boxes)
-        printLine("BOX", describe(box));
+        printLine("BOX", boxLine(box));
     printLine("DONE", QString());
     std::fflush(stdout);
     return stopAt == 0 ? 0 : 2;

@@ -32,15 +32,6 @@ constexpr int kMostIterations = 2000;
 
 const QString kConfirmDelete = QStringLiteral("删除用户|您确定要删除该用户吗？|OK/Cancel");
 
-QString describe(const RecordedBox& box) {
-    if (box.kind == RecordedBox::Framework)
-        return QStringLiteral("framework|") + box.text;
-    QString line = box.caption + QLatin1Char('|') + box.text;
-    if (box.buttons == BoxButtons::OkCancel)
-        line += QStringLiteral("|OK/Cancel");
-    return line;
-}
-
 bool clickItem(CKestrelDlg& window, int row) {
     QListWidgetItem* item = window.userList->item(row);
     if (item == nullptr)

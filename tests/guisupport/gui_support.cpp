@@ -55,6 +55,25 @@ void RecordingSleeper::pause(int milliseconds) {
         onPause(milliseconds);
 }
 
+QString describe(const RecordedBox& box) {
+    if (box.kind == RecordedBox::Framework) {
+        return (box.icon == BoxIcon::Stop ? QStringLiteral("framework:stop|")
+                                          : QStringLiteral("framework:warning|")) +
+               box.text;
+    }
+    QString line = box.caption + QLatin1Char('|') + box.text;
+    if (box.buttons == BoxButtons::OkCancel)
+        line += QStringLiteral("|OK/Cancel");
+    return line;
+}
+
+QStringList describe(const QList<RecordedBox>& boxes) {
+    QStringList lines;
+    for (const RecordedBox& box : boxes)
+        lines << describe(box);
+    return lines;
+}
+
 void whenDialogShown(int templateId, std::function<void(QWidget*)> steps, bool* ran) {
     if (ran)
         *ran = false;

@@ -50,6 +50,12 @@ class RecordingSleeper final : public Sleeper {
     void pause(int milliseconds) override;
 };
 
+// A box as one line, so that a _data() table can name the boxes it expects:
+// "framework:warning|<text>", "framework:stop|<text>", or "<caption>|<text>" with "|OK/Cancel"
+// for a confirmation.
+QString describe(const RecordedBox& box);
+QStringList describe(const QList<RecordedBox>& boxes);
+
 // Runs `steps` inside the next modal run of a dialog built from templateId, once its window
 // is the active modal one. Polls for at most 10 s; then gives up and reports false in *ran.
 void whenDialogShown(int templateId, std::function<void(QWidget* window)> steps,

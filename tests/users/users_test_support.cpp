@@ -98,25 +98,6 @@ QList<bool> userControlsEnabled(const CKestrelDlg& window) {
     return enabled;
 }
 
-QString describe(const RecordedBox& box) {
-    if (box.kind == RecordedBox::Framework) {
-        return (box.icon == BoxIcon::Stop ? QStringLiteral("framework:stop|")
-                                          : QStringLiteral("framework:warning|")) +
-               box.text;
-    }
-    QString line = box.caption + QLatin1Char('|') + box.text;
-    if (box.buttons == BoxButtons::OkCancel)
-        line += QStringLiteral("|OK/Cancel");
-    return line;
-}
-
-QStringList describe(const QList<RecordedBox>& boxes) {
-    QStringList lines;
-    for (const RecordedBox& box : boxes)
-        lines << describe(box);
-    return lines;
-}
-
 QWidgetList visibleTopLevels() {
     QWidgetList visible;
     for (QWidget* widget : QApplication::topLevelWidgets()) {

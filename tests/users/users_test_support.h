@@ -42,11 +42,6 @@ bool clickControl(CKestrelDlg& window, int id);
 // Whether each of the user controls 1000, 1002, 1004, 1005, 1007 and 1006 is enabled.
 QList<bool> userControlsEnabled(const CKestrelDlg& window);
 
-// One line per box: "caption|text" for a window box with OK, "caption|text|OK/Cancel" for one
-// with OK and Cancel, "framework:warning|text" or "framework:stop|text" for a framework box.
-QString describe(const RecordedBox& box);
-QStringList describe(const QList<RecordedBox>& boxes);
-
 // The top-level widgets still visible (none may be left at the end of a test).
 QWidgetList visibleTopLevels();
 
