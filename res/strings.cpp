@@ -3,10 +3,10 @@
 
 namespace kestrel {
 
-QString loadString(int id) {
+std::u16string loadString(int id) {
     switch (id) {
     case kAboutMenuString:
-        return QStringLiteral("关于 Kestrel(&A)...");
+        return u"关于 Kestrel(&A)...";
     default:
         return {};
     }

@@ -1,29 +1,27 @@
 // kestrel-sampledb <path>: writes a sample database for trying the program and prints where
 // it went and how to log in. Exit status 0 on success, 1 when the file was not written, 2 on
 // wrong use.
+#include "db/utf8_text.h"
 #include "tools/sample_database.h"
 
-#include <QCoreApplication>
-#include <QStringList>
-#include <QTextStream>
+#include <cstdio>
+#include <string>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 2) {
-        err << "usage: kestrel-sampledb <path of the database file to write>\n";
+    using kestrel::toUtf8;
+    if (argc != 2) {
+        std::fputs("usage: kestrel-sampledb <path of the database file to write>\n", stderr);
         return 2;
     }
-    const QString path = arguments.at(1);
-    QString error;
+    const std::u16string path = kestrel::fromUtf8(argv[1]);
+    std::u16string error;
     if (!kestrel::writeSampleDatabase(path, &error)) {
-        err << "kestrel-sampledb: " << error << '\n';
+        std::fprintf(stderr, "kestrel-sampledb: %s\n", toUtf8(error).c_str());
         return 1;
     }
-    out << "Sample database written: " << path << '\n'
-        << "Administrator user name: " << kestrel::kSampleUserName << '\n'
-        << "Administrator password: " << kestrel::kSamplePassword << '\n';
+    std::printf("Sample database written: %s\nAdministrator user name: %s\n"
+                "Administrator password: %s\n",
+                toUtf8(path).c_str(), toUtf8(kestrel::kSampleUserName).c_str(),
+                toUtf8(kestrel::kSamplePassword).c_str());
     return 0;
 }

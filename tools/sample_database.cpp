@@ -4,25 +4,30 @@
 #include "db/sqlite_handles.h"
 #include "db/sqlite_values.h"
 #include "db/transaction_guard.h"
+#include "db/utf8_text.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <filesystem>
+#include <initializer_list>
 #include <sqlite3.h>
+#include <system_error>
 
 namespace kestrel {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const char* const kSchema = "CREATE TABLE Login(\"用户名\" TEXT, \"密码\" TEXT);"
                             "CREATE TABLE USER(\"用户名\" TEXT, \"指纹信息\" TEXT);"
                             "CREATE TABLE Switch(\"指纹开关\" TEXT);";
 
 // Runs one INSERT with its values bound as text. DatabaseError with the engine text.
-void insertRow(sqlite3* db, const QString& sql, const QStringList& values) {
+void insertRow(sqlite3* db, std::u16string_view sql,
+               std::initializer_list<std::u16string_view> values) {
     StatementPtr insert = prepareStatement(db, sql);
-    for (int i = 0; i < values.size(); ++i) {
-        if (bindText(insert.get(), i + 1, values.at(i)) != SQLITE_OK)
+    int index = 1;
+    for (std::u16string_view value : values) {
+        if (bindText(insert.get(), index++, value) != SQLITE_OK)
             throwEngineError(db);
     }
     if (sqlite3_step(insert.get()) != SQLITE_DONE)
@@ -33,28 +38,27 @@ void insertRow(sqlite3* db, const QString& sql, const QStringList& values) {
 ** Creates the file and fills it in one transaction. DatabaseError with the engine text; the
 ** caller removes the file then.
 */
-void createAndFill(const QString& path) {
+void createAndFill(std::u16string_view path) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
+    const int rc = sqlite3_open_v2(toUtf8(path).c_str(), &raw,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     ConnectionPtr db(raw);
     if (rc != SQLITE_OK)
         throwEngineError(raw);
     TransactionGuard transaction(db.get());
     executeSql(db.get(), kSchema);
-    insertRow(db.get(), QStringLiteral("INSERT INTO Login(\"用户名\", \"密码\") VALUES (?, ?)"),
-              {QString::fromUtf8(kSampleUserName), QString::fromUtf8(kSamplePassword)});
-    insertRow(db.get(), QStringLiteral("INSERT INTO Switch(\"指纹开关\") VALUES (?)"),
-              {QStringLiteral("open")});
+    insertRow(db.get(), u"INSERT INTO Login(\"用户名\", \"密码\") VALUES (?, ?)",
+              {kSampleUserName, kSamplePassword});
+    insertRow(db.get(), u"INSERT INTO Switch(\"指纹开关\") VALUES (?)", {u"open"});
     transaction.commit();
     if (sqlite3_close(db.get()) != SQLITE_OK)
         throwEngineError(db.get());
     (void)db.release();
 }
 
-void setError(QString* error, const QString& text) {
+void setError(std::u16string* error, std::u16string text) {
     if (error != nullptr)
-        *error = text;
+        *error = std::move(text);
 }
 
 } // namespace
@@ -63,27 +67,31 @@ void setError(QString* error, const QString& text) {
 ** Refuses an existing path (a dangling link too), makes the parent folders, then writes the
 ** database. Any failure after the file came into being removes it again.
 */
-bool writeSampleDatabase(const QString& path, QString* error) {
-    const QFileInfo target(path);
-    if (path.isEmpty()) {
-        setError(error, QStringLiteral("no path given"));
+bool writeSampleDatabase(std::u16string_view path, std::u16string* error) {
+    if (path.empty()) {
+        setError(error, u"no path given");
         return false;
     }
-    if (target.exists() || target.isSymLink()) {
-        setError(error, QStringLiteral("%1 already exists; it is not overwritten").arg(path));
+    const fs::path target = fs::absolute(fs::path(std::u16string(path)));
+    std::error_code ignored;
+    if (fs::symlink_status(target, ignored).type() != fs::file_type::not_found) {
+        setError(error, std::u16string(path) + u" already exists; it is not overwritten");
         return false;
     }
-    if (!QDir().mkpath(target.absolutePath())) {
-        setError(error, QStringLiteral("cannot create the folder %1").arg(target.absolutePath()));
+    std::error_code made;
+    fs::create_directories(target.parent_path(), made);
+    if (made || !fs::is_directory(target.parent_path(), ignored)) {
+        setError(error, u"cannot create the folder " + target.parent_path().u16string());
         return false;
     }
     try {
         createAndFill(path);
         return true;
     } catch (const DatabaseError& failure) {
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral("-journal"));
-        setError(error, QStringLiteral("cannot write %1: %2").arg(path, failure.description()));
+        fs::remove(target, ignored);
+        fs::remove(fs::path(target).concat("-journal"), ignored);
+        setError(error,
+                 u"cannot write " + std::u16string(path) + u": " + failure.description());
         return false;
     }
 }

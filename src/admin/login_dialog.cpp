@@ -22,25 +22,25 @@ void Login::OnInitDialog() {
 void Login::CheckLogin() {
     if (!beginAttempt())
         return;
-    const QString name = GetDlgItemText(NameBox);
-    if (name.isEmpty()) {
-        SetDlgItemText(StatusLine, QStringLiteral("用户名不能为空!"));
+    const std::u16string name = GetDlgItemText(NameBox);
+    if (name.empty()) {
+        SetDlgItemText(StatusLine, u"用户名不能为空!");
         return;
     }
-    const QString password = GetDlgItemText(PasswordBox);
-    if (password.isEmpty()) {
-        SetDlgItemText(StatusLine, QStringLiteral("密码不能为空!"));
+    const std::u16string password = GetDlgItemText(PasswordBox);
+    if (password.empty()) {
+        SetDlgItemText(StatusLine, u"密码不能为空!");
         return;
     }
     if (!OpenLoginTable())
         return;
 
-    switch (matchEveryLoginRow(LoginRecordset, name, password, window())) {
+    switch (matchEveryLoginRow(LoginRecordset, name, password, this)) {
     case LoginMatch::NoRows:
-        SetDlgItemText(StatusLine, QStringLiteral("管理员登录信息有误，请联系扫描仪厂商!"));
+        SetDlgItemText(StatusLine, u"管理员登录信息有误，请联系扫描仪厂商!");
         return;
     case LoginMatch::Mismatch:
-        SetDlgItemText(StatusLine, QStringLiteral("登录失败!"));
+        SetDlgItemText(StatusLine, u"登录失败!");
         return;
     case LoginMatch::Unreadable:
         return; // reported already; nobody is let in

@@ -22,35 +22,35 @@ void LoginModify::ApplyLoginChange() {
         return;
     const struct {
         int box;
-        const char* emptyText;
+        const char16_t* emptyText;
     } required[] = {
-        {NewNameBox, "用户名不能为空！"},
-        {OldPasswordBox, "旧密码不能为空！"},
-        {NewPasswordBox, "新密码不能为空！"},
-        {RepeatPasswordBox, "新密码不能为空！"},
+        {NewNameBox, u"用户名不能为空！"},
+        {OldPasswordBox, u"旧密码不能为空！"},
+        {NewPasswordBox, u"新密码不能为空！"},
+        {RepeatPasswordBox, u"新密码不能为空！"},
     };
     for (const auto& r : required) {
-        if (GetDlgItemText(r.box).isEmpty()) {
-            SetDlgItemText(StatusLine, QString::fromUtf8(r.emptyText));
+        if (GetDlgItemText(r.box).empty()) {
+            SetDlgItemText(StatusLine, r.emptyText);
             return;
         }
     }
-    const QString newName = GetDlgItemText(NewNameBox);
-    const QString oldPassword = GetDlgItemText(OldPasswordBox);
-    const QString newPassword = GetDlgItemText(NewPasswordBox);
+    const std::u16string newName = GetDlgItemText(NewNameBox);
+    const std::u16string oldPassword = GetDlgItemText(OldPasswordBox);
+    const std::u16string newPassword = GetDlgItemText(NewPasswordBox);
     if (newPassword != GetDlgItemText(RepeatPasswordBox)) {
-        SetDlgItemText(StatusLine, QStringLiteral("两次输入新密码不一致！\n请重新输入！"));
+        SetDlgItemText(StatusLine, u"两次输入新密码不一致！\n请重新输入！");
         return;
     }
     if (!OpenLoginTable())
         return;
 
-    switch (matchFirstPassword(LoginModifyRecordset, oldPassword, window())) {
+    switch (matchFirstPassword(LoginModifyRecordset, oldPassword, this)) {
     case LoginMatch::NoRows:
-        SetDlgItemText(StatusLine, QStringLiteral("管理员登录信息有误，请联系扫描仪厂商！"));
+        SetDlgItemText(StatusLine, u"管理员登录信息有误，请联系扫描仪厂商！");
         return;
     case LoginMatch::Mismatch:
-        SetDlgItemText(StatusLine, QStringLiteral("旧密码输入错误！\n请重新输入！"));
+        SetDlgItemText(StatusLine, u"旧密码输入错误！\n请重新输入！");
         return;
     case LoginMatch::Unreadable:
         return; // reported already; nothing is changed
@@ -59,13 +59,13 @@ void LoginModify::ApplyLoginChange() {
     }
 
     LoginModifyRecordset.Edit();
-    LoginModifyRecordset.SetFieldValue(QString::fromUtf8(kNameColumn), newName);
-    LoginModifyRecordset.SetFieldValue(QString::fromUtf8(kPasswordColumn), newPassword);
+    LoginModifyRecordset.SetFieldValue(kNameColumn, newName);
+    LoginModifyRecordset.SetFieldValue(kPasswordColumn, newPassword);
     LoginModifyRecordset.Update();
 
     mainWindow.CloseDatabase();
     CloseLoginTable();
-    SetDlgItemText(StatusLine, QStringLiteral("登录信息修改成功！"));
+    SetDlgItemText(StatusLine, u"登录信息修改成功！");
     sleeper().pause(1000);
     EndDialog(IDOK);
 }

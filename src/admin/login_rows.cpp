@@ -6,17 +6,18 @@
 #include "db/scanner_objects.h"
 #include "ui/message_service.h"
 
-#include <QDialog>
 #include <optional>
+#include <string>
 
 namespace kestrel {
 
 namespace {
 
 // The column's text, or nullopt after the failure has been shown.
-std::optional<QString> readOrReport(Recordset& set, const char* column, QWidget* owner) {
+std::optional<std::u16string> readOrReport(Recordset& set, std::u16string_view column,
+                                           const CDialog* owner) {
     try {
-        return readFieldText(set, QString::fromUtf8(column));
+        return readFieldText(set, column);
     } catch (const ConversionError& error) {
         showFrameworkMessage(owner, error.message());
         return std::nullopt;
@@ -25,15 +26,15 @@ std::optional<QString> readOrReport(Recordset& set, const char* column, QWidget*
 
 } // namespace
 
-LoginMatch matchEveryLoginRow(Recordset& set, const QString& name, const QString& password,
-                              QWidget* owner) {
+LoginMatch matchEveryLoginRow(Recordset& set, std::u16string_view name,
+                              std::u16string_view password, const CDialog* owner) {
     if (set.IsBOF())
         return LoginMatch::NoRows;
     set.MoveFirst();
     while (!set.IsEOF()) {
         for (const auto& [column, expected] :
              {std::pair{kNameColumn, &name}, std::pair{kPasswordColumn, &password}}) {
-            const std::optional<QString> stored = readOrReport(set, column, owner);
+            const std::optional<std::u16string> stored = readOrReport(set, column, owner);
             if (!stored)
                 return LoginMatch::Unreadable;
             if (*stored != *expected)
@@ -44,11 +45,12 @@ LoginMatch matchEveryLoginRow(Recordset& set, const QString& name, const QString
     return LoginMatch::AllMatch;
 }
 
-LoginMatch matchFirstPassword(Recordset& set, const QString& password, QWidget* owner) {
+LoginMatch matchFirstPassword(Recordset& set, std::u16string_view password,
+                              const CDialog* owner) {
     if (set.IsBOF())
         return LoginMatch::NoRows;
     set.MoveFirst();
-    const std::optional<QString> stored = readOrReport(set, kPasswordColumn, owner);
+    const std::optional<std::u16string> stored = readOrReport(set, kPasswordColumn, owner);
     if (!stored)
         return LoginMatch::Unreadable;
     return *stored == password ? LoginMatch::AllMatch : LoginMatch::Mismatch;

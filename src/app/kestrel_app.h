@@ -5,9 +5,9 @@ namespace kestrel {
 
 class CKestrelApp {
   public:
-    // Call with a QApplication constructed. Prepares the application (title, icon, fonts)
-    // and runs the login dialog, which runs the main window after an accepted login.
-    // Returns false: the process ends.
+    // Call with a window system and the platform's services installed. Runs the login
+    // dialog, which runs the main window after an accepted login. Returns false: the process
+    // ends.
     bool InitInstance();
 };
 

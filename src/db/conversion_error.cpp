@@ -1,6 +1,8 @@
 #include "db/conversion_error.h"
 
-#include <iterator>
+#include "db/utf8_text.h"
+
+#include <cstdio>
 
 namespace kestrel {
 
@@ -24,14 +26,18 @@ constexpr KnownCode kKnownCodes[] = {
 ** 0x8004FFFF are numbered from their low 16 bits less 0x200 ("IDispatch error #1" for
 ** 0x80040201); every other code is shown in upper-case hexadecimal without padding.
 */
-QString conversionMessage(std::uint32_t code) {
+std::u16string conversionMessage(std::uint32_t code) {
     for (const KnownCode& known : kKnownCodes) {
         if (known.code == code)
-            return QString::fromUtf8(known.text);
+            return fromUtf8(known.text);
     }
+    char text[40];
     if (code >= 0x80040201u && code <= 0x8004FFFFu)
-        return QStringLiteral("IDispatch error #%1").arg(static_cast<int>(code & 0xFFFFu) - 0x200);
-    return QStringLiteral("Unknown error 0x%1").arg(QString::number(code, 16).toUpper());
+        std::snprintf(text, sizeof text, "IDispatch error #%d",
+                      static_cast<int>(code & 0xFFFFu) - 0x200);
+    else
+        std::snprintf(text, sizeof text, "Unknown error 0x%lX", static_cast<unsigned long>(code));
+    return fromAscii(text);
 }
 
 } // namespace kestrel

@@ -4,9 +4,10 @@
 #include "db/database_error.h"
 #include "db/recordset.h"
 
-#include <QDir>
-#include <QFile>
+#include "db/utf8_text.h"
+
 #include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace kestrel {
@@ -17,15 +18,20 @@ namespace {
 ** The file name as the engine must see it. The engine gives a few names a meaning of their
 ** own ("" is a new temporary database, ":memory:" one in memory, "file:..." may be a URI);
 ** a relative name is given a leading "./" so that it always names a file, and an empty name
-** fails as an open error, so that no database is ever created.
+** fails as an open error, so that no database is ever created. The engine takes file names
+** as UTF-8 on every platform.
 */
-QByteArray engineFileName(const QString& path) {
-    if (path.isEmpty())
-        throw DatabaseError(QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
-    // Qt counts ":..." as an absolute resource path; for the engine it is a relative name.
-    const bool relative = path.startsWith(QLatin1Char(':')) || QDir::isRelativePath(path);
-    const QString name = relative ? QStringLiteral("./") + path : path;
-    return QFile::encodeName(name);
+std::string engineFileName(std::u16string_view path) {
+    if (path.empty())
+        throwEngineCode(SQLITE_CANTOPEN);
+#ifdef _WIN32
+    const bool absolute = path[0] == u'/' || path[0] == u'\\' ||
+                          (path.size() >= 3 && path[1] == u':' &&
+                           (path[2] == u'\\' || path[2] == u'/'));
+#else
+    const bool absolute = path[0] == u'/';
+#endif
+    return absolute ? toUtf8(path) : "./" + toUtf8(path);
 }
 
 /*
@@ -47,20 +53,20 @@ void takeExclusiveLock(sqlite3* db, bool readOnly) {
 ** file that is not a database.
 */
 void readSchema(sqlite3* db) {
-    StatementPtr count = prepareStatement(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    StatementPtr count = prepareStatement(db, u"SELECT count(*) FROM sqlite_master");
     if (sqlite3_step(count.get()) != SQLITE_ROW)
         throwEngineError(db);
     if (sqlite3_column_int64(count.get(), 0) == 0)
-        throw DatabaseError(QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB)));
+        throwEngineCode(SQLITE_NOTADB);
 }
 
 // Whether the file keeps text as UTF-8 rather than UTF-16. DatabaseError when it cannot be read.
 bool readStoresUtf8(sqlite3* db) {
-    StatementPtr encoding = prepareStatement(db, QStringLiteral("PRAGMA encoding"));
+    StatementPtr encoding = prepareStatement(db, u"PRAGMA encoding");
     if (sqlite3_step(encoding.get()) != SQLITE_ROW)
         throwEngineError(db);
-    return qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(encoding.get(), 0)),
-                   "UTF-8") == 0;
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(encoding.get(), 0));
+    return name != nullptr && std::strcmp(name, "UTF-8") == 0;
 }
 
 } // namespace
@@ -79,16 +85,17 @@ Database::~Database() {
 ** before the object counts as open: on any failure the connection is closed again by its
 ** owner and the object stays closed.
 */
-void Database::Open(const QString& path, bool exclusive, bool readOnly, const QString& connect) {
+void Database::Open(std::u16string_view path, bool exclusive, bool readOnly,
+                    std::u16string_view connect) {
     if (handle_ != nullptr)
-        throw DatabaseError(QStringLiteral("database is already open"));
+        throw DatabaseError(kStoreMisuse, u"database is already open");
     const ConnectText parsed = parseConnectText(connect);
-    const QByteArray fileName = engineFileName(path);
+    const std::string fileName = engineFileName(path);
 
     sqlite3* raw = nullptr;
     const int flags =
         (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(fileName.constData(), &raw, flags, nullptr);
+    const int rc = sqlite3_open_v2(fileName.c_str(), &raw, flags, nullptr);
     ConnectionPtr connection(raw);
     if (rc != SQLITE_OK)
         throwEngineError(raw);

@@ -9,7 +9,9 @@
 // accepted and kept, so that callers pass it as the scanner's software does, but the engine
 // does not use it.
 #include "db/sqlite_handles.h"
-#include <QString>
+
+#include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -38,14 +40,15 @@ class Database {
     // refused the same way. exclusive=true holds the file's lock until Close: read-write, no
     // other connection can read or write; read-only, none can write. Open on an open object
     // raises DatabaseError and leaves the open connection as it was.
-    void Open(const QString& path, bool exclusive, bool readOnly, const QString& connect);
+    void Open(std::u16string_view path, bool exclusive, bool readOnly,
+              std::u16string_view connect);
     // Closes every open record set on this database, then the file. Closing a closed object
     // does nothing. DatabaseError (the object stays open) if the engine refuses to close.
     void Close();
     bool IsOpen() const { return handle_ != nullptr; }
 
     // The password of the last successful Open's connect text (see the note above).
-    const QString& password() const { return password_; }
+    const std::u16string& password() const { return password_; }
     // Whether the file keeps its text as UTF-8 (its encoding is fixed when it is created).
     bool storesUtf8Text() const { return storesUtf8_; }
 
@@ -65,7 +68,7 @@ class Database {
 
   private:
     ConnectionPtr handle_;
-    QString password_;
+    std::u16string password_;
     std::vector<Recordset*> openSets_;
     bool storesUtf8_ = false;
     int snapshotDepth_ = 0;

@@ -1,21 +1,33 @@
 #pragma once
-// The one exception type every failure of the store engine becomes. It carries the engine's
-// own description text, which the dialogs show to the administrator unchanged.
-#include <QByteArray>
-#include <QString>
+// The one exception type every failure of the store becomes. It carries a result code (the
+// engine's extended result code, or one of the store's own kinds below) and the description
+// text the dialogs show to the administrator.
 #include <exception>
+#include <string>
 
 namespace kestrel {
 
+// The store's own failures, which the engine knows nothing of; negative so that they never
+// meet an engine result code.
+enum StoreErrorCode : int {
+    kNoCurrentRow = -1,     // a read or write without a current row
+    kRowDeleted = -2,       // the current row was deleted by another program
+    kStoreMisuse = -3,      // the store used against its contract (already open, ...)
+    kBadStatement = -4,     // a record-set statement other than "Select * from <table>"
+    kBadConnectText = -5,   // a connect text that is not ";key=value..."
+};
+
 class DatabaseError : public std::exception {
   public:
-    explicit DatabaseError(QString description);
-    const QString& description() const noexcept { return description_; }
-    const char* what() const noexcept override { return utf8_.constData(); }
+    DatabaseError(int code, std::u16string description);
+    int code() const noexcept { return code_; }
+    const std::u16string& description() const noexcept { return description_; }
+    const char* what() const noexcept override { return utf8_.c_str(); }
 
   private:
-    QString description_;
-    QByteArray utf8_;
+    int code_;
+    std::u16string description_;
+    std::string utf8_;
 };
 
 } // namespace kestrel

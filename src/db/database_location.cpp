@@ -1,52 +1,58 @@
 #include "db/database_location.h"
 
-#include <QStandardPaths>
-#include <QStringList>
 #include <utility>
 
 namespace kestrel {
 
 namespace {
 
-/*
-** The platform's lookup: the generic data locations without the user's own writable one, the
-** first of those left. On Linux that is the first absolute directory of XDG_DATA_DIRS
-** (/usr/local/share when it is unset). nullopt when none is left.
-*/
-std::optional<QString> platformLookup() {
-    QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
-    folders.removeAll(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    if (folders.isEmpty() || folders.first().isEmpty())
-        return std::nullopt;
-    return folders.first();
+#ifdef _WIN32
+constexpr char16_t kSeparator = u'\\';
+#else
+constexpr char16_t kSeparator = u'/';
+#endif
+
+DataFolderLookup& platformLookup() {
+    static DataFolderLookup lookup;
+    return lookup;
 }
 
-std::function<std::optional<QString>()>& currentLookup() {
-    static std::function<std::optional<QString>()> lookup;
+DataFolderLookup& replacedLookup() {
+    static DataFolderLookup lookup;
     return lookup;
 }
 
 } // namespace
 
-std::optional<QString> commonDataFolder() {
-    const auto& lookup = currentLookup();
-    return lookup ? lookup() : platformLookup();
+std::optional<std::u16string> commonDataFolder() {
+    if (const DataFolderLookup& replaced = replacedLookup())
+        return replaced();
+    if (const DataFolderLookup& platform = platformLookup())
+        return platform();
+    return std::nullopt;
 }
 
-void setCommonDataFolderLookup(std::function<std::optional<QString>()> lookup) {
-    currentLookup() = std::move(lookup);
+void setPlatformDataFolderLookup(DataFolderLookup lookup) {
+    platformLookup() = std::move(lookup);
+}
+
+void setCommonDataFolderLookup(DataFolderLookup lookup) {
+    replacedLookup() = std::move(lookup);
 }
 
 /*
-** The folder and the fixed suffix, joined by exactly one '/': one trailing '/' of the folder
-** is dropped, nothing else of it is changed (the length check of the caller counts this
-** exact text).
+** The folder and the fixed suffix, joined by exactly one separator: one trailing separator of
+** the folder is dropped, nothing else of it is changed (the length check of the caller counts
+** this exact text).
 */
-QString databasePathIn(const QString& folder) {
-    QString base = folder;
-    if (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return base + QStringLiteral("/Varn/Halden/Halden.MDB");
+std::u16string databasePathIn(std::u16string_view folder) {
+    std::u16string path(folder);
+    if (!path.empty() && (path.back() == u'/' || path.back() == kSeparator))
+        path.pop_back();
+    path += kSeparator;
+    for (char16_t c : kDatabaseSubpath)
+        path += c == u'/' ? kSeparator : c;
+    return path;
 }
 
 } // namespace kestrel

@@ -3,7 +3,9 @@
 // earlier value); text is used exactly as stored (no legacy code-page round trip); numbers
 // become their decimal text; raw bytes have no text form and raise ConversionError.
 #include "db/field_value.h"
-#include <QString>
+
+#include <string>
+#include <string_view>
 
 namespace kestrel {
 
@@ -11,9 +13,9 @@ class Recordset;
 
 // Real numbers become the shortest text that reads back as the same number ("2.5", "0.1",
 // "1e+20"), not a fixed count of digits that shows noise such as "0.10000000000000001".
-QString fieldText(const FieldValue& value);
+std::u16string fieldText(const FieldValue& value);
 
 // GetFieldValue + fieldText: DatabaseError from the store, ConversionError for raw bytes.
-QString readFieldText(Recordset& set, const QString& column);
+std::u16string readFieldText(Recordset& set, std::u16string_view column);
 
 } // namespace kestrel

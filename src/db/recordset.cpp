@@ -7,8 +7,9 @@
 #include "db/select_statement.h"
 #include "db/sqlite_handles.h"
 #include "db/sqlite_values.h"
+#include "db/utf8_text.h"
 
-#include <QStringList>
+#include <map>
 #include <sqlite3.h>
 #include <utility>
 
@@ -19,11 +20,31 @@ namespace {
 enum class Pending { None, Add, Edit };
 
 DatabaseError noCurrentRow() {
-    return DatabaseError(QStringLiteral("no current row"));
+    return DatabaseError(kNoCurrentRow, u"no current row");
 }
 
 DatabaseError rowGone() {
-    return DatabaseError(QStringLiteral("the current row no longer exists"));
+    return DatabaseError(kRowDeleted, u"the current row no longer exists");
+}
+
+DatabaseError misuse(std::u16string_view what) {
+    return DatabaseError(kStoreMisuse, std::u16string(what));
+}
+
+// The engine's code and text of the connection's last failure.
+DatabaseError lastEngineError(sqlite3* db) {
+    return DatabaseError(sqlite3_extended_errcode(db), fromUtf8(sqlite3_errmsg(db)));
+}
+
+// Joins texts with commas.
+std::u16string joined(const std::vector<std::u16string>& parts) {
+    std::u16string text;
+    for (const std::u16string& part : parts) {
+        if (!text.empty())
+            text += u',';
+        text += part;
+    }
+    return text;
 }
 
 } // namespace
@@ -31,17 +52,17 @@ DatabaseError rowGone() {
 // A delete made inside a batch: where its key stands, so a delete that did not last can take
 // its mark back.
 struct Recordset::DeletedRow {
-    qint64 position;
-    qint64 key;
+    std::int64_t position;
+    std::int64_t key;
 };
 
 struct Recordset::State {
     bool open = false;
-    QString quotedTable;
+    std::u16string quotedTable;
     RowKeys keys;
     // One compiled "SELECT <column> FROM <table> WHERE rowid=?" per column read: a list fill
     // reads the same column of every row.
-    std::map<QString, StatementPtr> reads;
+    std::map<std::u16string, StatementPtr, std::less<>> reads;
     RowCursor cursor;    // the reads inside a read snapshot
     StatementPtr remove; // "DELETE FROM <table> WHERE rowid=?", compiled on first use
     StatementPtr exists; // "SELECT 1 FROM <table> WHERE rowid=?", compiled on first use
@@ -50,8 +71,8 @@ struct Recordset::State {
     bool batchBegun = false;
     std::vector<DeletedRow> batched;
     Pending pending = Pending::None;
-    qint64 editKey = 0;
-    std::vector<std::pair<QString, QString>> values; // the row being added or edited
+    std::int64_t editKey = 0;
+    std::vector<std::pair<std::u16string, std::u16string>> values; // the row being added or edited
 };
 
 Recordset::Recordset(Database& database) : database_(database), state_(std::make_unique<State>()) {}
@@ -65,20 +86,19 @@ Recordset::~Recordset() {
 ** first. Only a dynaset (type 2) with options 0 over "Select * from <table>" is supported;
 ** the set must be closed and its database open. A missing table raises the engine's text.
 */
-void Recordset::Open(int type, const QString& statement, int options) {
+void Recordset::Open(int type, std::u16string_view statement, int options) {
     if (state_->open)
-        throw DatabaseError(QStringLiteral("record set is already open"));
+        throw misuse(u"record set is already open");
     if (type != dbOpenDynaset || options != 0)
-        throw DatabaseError(
-            QStringLiteral("only dynaset record sets without options are supported"));
+        throw misuse(u"only dynaset record sets without options are supported");
     if (!database_.IsOpen())
-        throw DatabaseError(QStringLiteral("database is not open"));
+        throw misuse(u"database is not open");
     sqlite3* db = database_.handle();
-    const QString quotedTable = quoteIdentifier(tableOfSelectAll(statement));
+    const std::u16string quotedTable = quoteIdentifier(tableOfSelectAll(statement));
 
-    StatementPtr select = prepareStatement(
-        db, QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(quotedTable));
-    std::vector<qint64> keys;
+    StatementPtr select =
+        prepareStatement(db, u"SELECT rowid FROM " + quotedTable + u" ORDER BY rowid");
+    std::vector<std::int64_t> keys;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW)
         keys.push_back(sqlite3_column_int64(select.get(), 0));
@@ -151,7 +171,7 @@ void Recordset::Move(std::int32_t rows) {
 ** of the file reads only rows that are there. Landing past the last row is the end as usual.
 */
 void Recordset::skipRowsGoneElsewhere() {
-    while (const std::optional<qint64> key = state_->keys.currentKey()) {
+    while (const std::optional<std::int64_t> key = state_->keys.currentKey()) {
         if (rowExists(*key))
             return;
         state_->keys.deleteCurrent();
@@ -160,15 +180,14 @@ void Recordset::skipRowsGoneElsewhere() {
 }
 
 // Whether the table still holds the row with that key. DatabaseError with the engine's text.
-bool Recordset::rowExists(qint64 key) {
+bool Recordset::rowExists(std::int64_t key) {
     if (database_.inReadSnapshot()) {
         if (const std::optional<bool> known = state_->cursor.exists(database_.handle(), key))
             return *known;
     }
     if (!state_->exists)
         state_->exists = prepareStatement(
-            database_.handle(),
-            QStringLiteral("SELECT 1 FROM %1 WHERE rowid=?").arg(state_->quotedTable), true);
+            database_.handle(), u"SELECT 1 FROM " + state_->quotedTable + u" WHERE rowid=?", true);
     sqlite3_stmt* exists = state_->exists.get();
     const StatementReset reset(exists);
     sqlite3_bind_int64(exists, 1, key);
@@ -186,9 +205,9 @@ bool Recordset::rowExists(qint64 key) {
 ** text), or when another connection deleted the row. Inside a read snapshot the same value
 ** comes from the set's stepping cursor.
 */
-FieldValue Recordset::GetFieldValue(const QString& column) {
+FieldValue Recordset::GetFieldValue(std::u16string_view column) {
     requireOpen();
-    const std::optional<qint64> key = state_->keys.currentKey();
+    const std::optional<std::int64_t> key = state_->keys.currentKey();
     if (!key)
         throw noCurrentRow();
     if (database_.inReadSnapshot()) {
@@ -214,10 +233,10 @@ FieldValue Recordset::GetFieldValue(const QString& column) {
 ** column the table lacks raises the engine's text here already, as does a call without
 ** AddNew or Edit.
 */
-void Recordset::SetFieldValue(const QString& column, const QString& text) {
+void Recordset::SetFieldValue(std::u16string_view column, std::u16string_view text) {
     requireOpen();
     if (state_->pending == Pending::None)
-        throw DatabaseError(QStringLiteral("no AddNew or Edit in progress"));
+        throw misuse(u"no AddNew or Edit in progress");
     (void)readStatement(column);
     for (auto& [name, value] : state_->values) {
         if (name == column) {
@@ -225,7 +244,7 @@ void Recordset::SetFieldValue(const QString& column, const QString& text) {
             return;
         }
     }
-    state_->values.emplace_back(column, text);
+    state_->values.emplace_back(std::u16string(column), std::u16string(text));
 }
 
 void Recordset::AddNew() {
@@ -236,7 +255,7 @@ void Recordset::AddNew() {
 
 void Recordset::Edit() {
     requireOpen();
-    const std::optional<qint64> key = state_->keys.currentKey();
+    const std::optional<std::int64_t> key = state_->keys.currentKey();
     if (!key)
         throw noCurrentRow();
     state_->pending = Pending::Edit;
@@ -253,10 +272,10 @@ void Recordset::Edit() {
 void Recordset::Update() {
     requireOpen();
     if (state_->pending == Pending::None)
-        throw DatabaseError(QStringLiteral("Update without AddNew or Edit"));
+        throw misuse(u"Update without AddNew or Edit");
     // A row written by itself, never inside a batch of deletes or behind our own read lock.
-    if (QString failure; !settleDeletes(&failure))
-        throw DatabaseError(failure);
+    if (std::optional<DatabaseError> failure = settleDeletes())
+        throw *failure;
     database_.endReadSnapshot();
     if (state_->pending == Pending::Add)
         insertPending();
@@ -276,7 +295,7 @@ void Recordset::Update() {
 */
 void Recordset::Delete() {
     requireOpen();
-    const std::optional<qint64> key = state_->keys.currentKey();
+    const std::optional<std::int64_t> key = state_->keys.currentKey();
     if (!key)
         throw noCurrentRow();
     state_->pending = Pending::None;
@@ -286,7 +305,7 @@ void Recordset::Delete() {
         executeSql(db, "BEGIN IMMEDIATE");
         state_->batchBegun = true;
     }
-    QString failure;
+    std::optional<DatabaseError> failure;
     try {
         if (deleteRow(*key)) {
             if (state_->batchBegun)
@@ -294,12 +313,13 @@ void Recordset::Delete() {
             state_->keys.deleteCurrent();
             return;
         }
-        failure = QString::fromUtf8(sqlite3_errmsg(db));
+        failure = lastEngineError(db);
     } catch (const DatabaseError& error) {
-        failure = error.description();
+        failure = error;
     }
-    (void)settleDeletes(&failure); // on a failed redo, its text replaces the first
-    throw DatabaseError(failure);
+    if (std::optional<DatabaseError> redo = settleDeletes())
+        failure = std::move(redo); // on a failed redo, its error replaces the first
+    throw *failure;
 }
 
 void Recordset::beginDeleteBatch() {
@@ -309,14 +329,17 @@ void Recordset::beginDeleteBatch() {
 
 void Recordset::commitDeleteBatch() {
     state_->batching = false;
-    if (QString failure; !settleDeletes(&failure))
-        throw DatabaseError(failure);
+    if (std::optional<DatabaseError> failure = settleDeletes())
+        throw *failure;
 }
 
 void Recordset::endDeleteBatch() noexcept {
     state_->batching = false;
-    QString ignored;
-    (void)settleDeletes(&ignored);
+    try {
+        (void)settleDeletes();
+    } catch (...) {
+        // Nothing can report it here; the exception on its way out already says what failed.
+    }
 }
 
 void Recordset::releaseReads() {
@@ -328,40 +351,39 @@ void Recordset::releaseReads() {
 ** lasted (also when no transaction was begun). If the engine undid the transaction itself, or
 ** refuses the COMMIT, each delete is done again on its own, in order, exactly as it would have
 ** been without a batch; at the first that fails, *failure gets the engine's text, that row and
-** every later one take their marks back, and the result is false.
+** every later one take their marks back, and that failure is the result.
 */
-bool Recordset::settleDeletes(QString* failure) {
+std::optional<DatabaseError> Recordset::settleDeletes() {
     if (!state_->batchBegun)
-        return true;
+        return std::nullopt;
     state_->batchBegun = false;
     const std::vector<DeletedRow> batched = std::move(state_->batched);
     state_->batched.clear();
     sqlite3* db = database_.handle();
     if (sqlite3_get_autocommit(db) == 0) {
         if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
-            return true;
+            return std::nullopt;
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     for (size_t i = 0; i < batched.size(); ++i) {
-        bool lasted = false;
+        std::optional<DatabaseError> failure;
         try {
-            lasted = deleteRow(batched[i].key);
-            if (!lasted)
-                *failure = QString::fromUtf8(sqlite3_errmsg(db));
+            if (!deleteRow(batched[i].key))
+                failure = lastEngineError(db);
         } catch (const DatabaseError& error) {
-            *failure = error.description();
+            failure = error;
         }
-        if (!lasted) {
+        if (failure) {
             for (size_t j = i; j < batched.size(); ++j)
                 state_->keys.restore(batched[j].position);
-            return false;
+            return failure;
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 // Runs the compiled delete for key; false (the engine's text in sqlite3_errmsg) on failure.
-bool Recordset::deleteRow(qint64 key) {
+bool Recordset::deleteRow(std::int64_t key) {
     sqlite3_stmt* remove = deleteStatement();
     const StatementReset reset(remove);
     sqlite3_bind_int64(remove, 1, key);
@@ -371,48 +393,46 @@ bool Recordset::deleteRow(qint64 key) {
 sqlite3_stmt* Recordset::deleteStatement() {
     if (state_->remove == nullptr) {
         state_->remove = prepareStatement(
-            database_.handle(),
-            QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(state_->quotedTable), true);
+            database_.handle(), u"DELETE FROM " + state_->quotedTable + u" WHERE rowid=?", true);
     }
     return state_->remove.get();
 }
 
 void Recordset::requireOpen() const {
     if (!state_->open)
-        throw DatabaseError(QStringLiteral("record set is not open"));
+        throw misuse(u"record set is not open");
 }
 
 /*
 ** The compiled read of column, compiled on first use. A column the table lacks fails to
 ** compile: DatabaseError "no such column: <column>".
 */
-sqlite3_stmt* Recordset::readStatement(const QString& column) {
+sqlite3_stmt* Recordset::readStatement(std::u16string_view column) {
     auto found = state_->reads.find(column);
     if (found == state_->reads.end()) {
         StatementPtr read = prepareStatement(database_.handle(),
-                                             QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
-                                                 .arg(quoteIdentifier(column), state_->quotedTable),
+                                             u"SELECT " + quoteIdentifier(column) + u" FROM " +
+                                                 state_->quotedTable + u" WHERE rowid=?",
                                              true);
-        found = state_->reads.emplace(column, std::move(read)).first;
+        found = state_->reads.emplace(std::u16string(column), std::move(read)).first;
     }
     return found->second.get();
 }
 
 void Recordset::insertPending() {
     sqlite3* db = database_.handle();
-    QString sql;
+    std::u16string sql;
     if (state_->values.empty()) {
-        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(state_->quotedTable);
+        sql = u"INSERT INTO " + state_->quotedTable + u" DEFAULT VALUES";
     } else {
-        QStringList columns;
-        QStringList marks;
+        std::vector<std::u16string> columns;
+        std::vector<std::u16string> marks;
         for (const auto& entry : state_->values) {
-            columns << quoteIdentifier(entry.first);
-            marks << QStringLiteral("?");
+            columns.push_back(quoteIdentifier(entry.first));
+            marks.emplace_back(u"?");
         }
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(state_->quotedTable, columns.join(QLatin1Char(',')),
-                       marks.join(QLatin1Char(',')));
+        sql = u"INSERT INTO " + state_->quotedTable + u" (" + joined(columns) + u") VALUES (" +
+              joined(marks) + u")";
     }
     StatementPtr insert = prepareStatement(db, sql);
     bindPending(insert.get());
@@ -425,12 +445,11 @@ void Recordset::updatePending() {
     if (state_->values.empty())
         return;
     sqlite3* db = database_.handle();
-    QStringList assignments;
+    std::vector<std::u16string> assignments;
     for (const auto& entry : state_->values)
-        assignments << quoteIdentifier(entry.first) + QStringLiteral("=?");
-    StatementPtr update =
-        prepareStatement(db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
-                                 .arg(state_->quotedTable, assignments.join(QLatin1Char(','))));
+        assignments.push_back(quoteIdentifier(entry.first) + u"=?");
+    StatementPtr update = prepareStatement(db, u"UPDATE " + state_->quotedTable + u" SET " +
+                                                   joined(assignments) + u" WHERE rowid=?");
     bindPending(update.get());
     sqlite3_bind_int64(update.get(), static_cast<int>(state_->values.size()) + 1, state_->editKey);
     if (sqlite3_step(update.get()) != SQLITE_DONE)

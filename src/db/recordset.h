@@ -4,10 +4,13 @@
 // made meanwhile by another connection are seen. Rows added through the set go to its end;
 // rows deleted through it are skipped by every move. Every failure raises DatabaseError.
 #include "db/field_value.h"
-#include <QString>
+#include "db/database_error.h"
+
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -27,7 +30,7 @@ class Recordset {
     static constexpr int dbOpenDynaset = 2;
 
     // Runs the statement; afterwards the first row is current when there is one.
-    void Open(int type, const QString& statement, int options);
+    void Open(int type, std::u16string_view statement, int options);
     void Close();
     bool IsOpen() const;
 
@@ -40,9 +43,9 @@ class Recordset {
     void Move(std::int32_t rows); // rows on (back when negative); beyond the end: IsEOF
 
     // The current row's value; DatabaseError without a current row or for an unknown column.
-    FieldValue GetFieldValue(const QString& column);
+    FieldValue GetFieldValue(std::u16string_view column);
     // Sets a column of the row being added or edited; stored as text by Update.
-    void SetFieldValue(const QString& column, const QString& text);
+    void SetFieldValue(std::u16string_view column, std::u16string_view text);
     void AddNew();
     void Edit();
     void Update();
@@ -62,10 +65,11 @@ class Recordset {
     struct DeletedRow;
     void requireOpen() const;
     sqlite3_stmt* deleteStatement();
-    bool deleteRow(qint64 key);
-    [[nodiscard]] bool settleDeletes(QString* failure);
-    sqlite3_stmt* readStatement(const QString& column);
-    bool rowExists(qint64 key);
+    bool deleteRow(std::int64_t key);
+    // nullopt when every delete of the batch lasted, else the first failure.
+    [[nodiscard]] std::optional<DatabaseError> settleDeletes();
+    sqlite3_stmt* readStatement(std::u16string_view column);
+    bool rowExists(std::int64_t key);
     void skipRowsGoneElsewhere();
     void insertPending();
     void updatePending();

@@ -2,6 +2,7 @@
 
 #include "db/database_error.h"
 #include "db/sqlite_values.h"
+#include "db/utf8_text.h"
 
 #include <sqlite3.h>
 
@@ -13,14 +14,15 @@ namespace {
 constexpr int kMaxSkippedRows = 8;
 } // namespace
 
-std::optional<FieldValue> RowCursor::read(sqlite3* db, const QString& quotedTable,
-                                          const QString& column, qint64 key, bool storedAsUtf8) {
+std::optional<FieldValue> RowCursor::read(sqlite3* db, std::u16string_view quotedTable,
+                                          std::u16string_view column, std::int64_t key,
+                                          bool storedAsUtf8) {
     if (statement_ == nullptr || column != column_) {
         clear();
         statement_ = prepareStatement(db,
-                                      QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid>=? "
-                                                     "ORDER BY rowid")
-                                          .arg(quoteIdentifier(column), quotedTable),
+                                      u"SELECT rowid, " + quoteIdentifier(column) + u" FROM " +
+                                          std::u16string(quotedTable) +
+                                          u" WHERE rowid>=? ORDER BY rowid",
                                       true);
         column_ = column;
     }
@@ -29,7 +31,7 @@ std::optional<FieldValue> RowCursor::read(sqlite3* db, const QString& quotedTabl
     return columnValue(statement_.get(), 1, storedAsUtf8);
 }
 
-std::optional<bool> RowCursor::exists(sqlite3* db, qint64 key) {
+std::optional<bool> RowCursor::exists(sqlite3* db, std::int64_t key) {
     if (statement_ == nullptr)
         return std::nullopt;
     return locate(db, key);
@@ -39,7 +41,7 @@ std::optional<bool> RowCursor::exists(sqlite3* db, qint64 key) {
 ** Keys come in rowid order during a list fill, so the statement usually stands just before the
 ** wanted row: step to it. A key behind the statement, or far ahead, is looked up afresh.
 */
-bool RowCursor::locate(sqlite3* db, qint64 key) {
+bool RowCursor::locate(sqlite3* db, std::int64_t key) {
     if (onRow_ && rowid_ == key)
         return true;
     if (onRow_ && rowid_ < key) {
@@ -66,7 +68,7 @@ void RowCursor::clear() {
 }
 
 // Runs the statement from key; true when it stands on the row with that key.
-bool RowCursor::seek(sqlite3* db, qint64 key) {
+bool RowCursor::seek(sqlite3* db, std::int64_t key) {
     sqlite3_reset(statement_.get());
     sqlite3_bind_int64(statement_.get(), 1, key);
     return step(db) && rowid_ == key;
@@ -81,9 +83,9 @@ bool RowCursor::step(sqlite3* db) {
         return true;
     }
     if (rc != SQLITE_DONE) {
-        const QString text = QString::fromUtf8(sqlite3_errmsg(db));
+        DatabaseError error(sqlite3_extended_errcode(db), fromUtf8(sqlite3_errmsg(db)));
         sqlite3_reset(statement_.get());
-        throw DatabaseError(text);
+        throw error;
     }
     return false;
 }

@@ -4,21 +4,21 @@
 
 namespace kestrel {
 
-void RowKeys::reset(std::vector<qint64> keys) {
+void RowKeys::reset(std::vector<std::int64_t> keys) {
     keys_ = std::move(keys);
     deleted_.assign(keys_.size(), false);
     live_ = size();
     position_ = 0;
 }
 
-std::optional<qint64> RowKeys::currentKey() const {
+std::optional<std::int64_t> RowKeys::currentKey() const {
     if (position_ < 0 || position_ >= size() || deleted_[static_cast<size_t>(position_)])
         return std::nullopt;
     return keys_[static_cast<size_t>(position_)];
 }
 
 bool RowKeys::first() {
-    for (qint64 i = 0; i < size(); ++i) {
+    for (std::int64_t i = 0; i < size(); ++i) {
         if (!deleted_[static_cast<size_t>(i)]) {
             position_ = i;
             return true;
@@ -31,13 +31,13 @@ bool RowKeys::first() {
 ** Steps one position at a time, counting only rows not deleted, and stops at either end, so
 ** a huge n costs no more than the set's size.
 */
-bool RowKeys::move(qint64 n) {
+bool RowKeys::move(std::int64_t n) {
     const bool onRow = position_ >= 0 && position_ < size();
     if ((n >= 0 && position_ >= size()) || (n <= 0 && position_ < 0) || (n == 0 && !onRow))
         return false;
-    const qint64 step = n > 0 ? 1 : -1;
-    qint64 remaining = n > 0 ? n : -n;
-    qint64 at = position_;
+    const std::int64_t step = n > 0 ? 1 : -1;
+    std::int64_t remaining = n > 0 ? n : -n;
+    std::int64_t at = position_;
     while (remaining > 0) {
         at += step;
         if (at < 0 || at >= size())
@@ -49,7 +49,7 @@ bool RowKeys::move(qint64 n) {
     return true;
 }
 
-void RowKeys::append(qint64 key) {
+void RowKeys::append(std::int64_t key) {
     const bool atEnd = position_ >= size();
     keys_.push_back(key);
     deleted_.push_back(false);
@@ -66,7 +66,7 @@ bool RowKeys::deleteCurrent() {
     return true;
 }
 
-void RowKeys::restore(qint64 position) {
+void RowKeys::restore(std::int64_t position) {
     if (position < 0 || position >= size() || !deleted_[static_cast<size_t>(position)])
         return;
     deleted_[static_cast<size_t>(position)] = false;

@@ -1,7 +1,7 @@
 #pragma once
 // The key list of a dynaset: the rowids read at open in order, which of them were deleted
 // through the set, and the position. Moves count only rows not deleted through the set.
-#include <QtGlobal>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -10,7 +10,7 @@ namespace kestrel {
 class RowKeys {
   public:
     // Takes keys (in rowid order) and stands on the first one (on the end when empty).
-    void reset(std::vector<qint64> keys);
+    void reset(std::vector<std::int64_t> keys);
     void clear() { reset({}); }
 
     bool hasRows() const { return live_ > 0; }
@@ -20,7 +20,7 @@ class RowKeys {
     bool isEOF() const { return live_ == 0 || position_ >= size(); }
     // The key of the current row; nullopt when there is none (before the first row, past the
     // last, or the row at the position was deleted through this set).
-    std::optional<qint64> currentKey() const;
+    std::optional<std::int64_t> currentKey() const;
 
     // Stands on the first row not deleted; false (position unchanged) when there is none.
     bool first();
@@ -28,24 +28,24 @@ class RowKeys {
     // the end, before the first it is the start, and there is no current row. false (position
     // unchanged) when the move cannot start: forward (or 0) from the end, backward (or 0)
     // from the start.
-    bool move(qint64 n);
+    bool move(std::int64_t n);
     // Appends a key at the end; the current position stays (the end stays the end).
-    void append(qint64 key);
+    void append(std::int64_t key);
     // Marks the current row deleted; it stays the position until the next move. false when
     // there is no current row.
     bool deleteCurrent();
     // The position of the current row (meaningful while currentKey() has a value).
-    qint64 position() const { return position_; }
+    std::int64_t position() const { return position_; }
     // Takes back the deleted mark of the row at position (a delete that did not last).
-    void restore(qint64 position);
+    void restore(std::int64_t position);
 
   private:
-    qint64 size() const { return static_cast<qint64>(keys_.size()); }
+    std::int64_t size() const { return static_cast<std::int64_t>(keys_.size()); }
 
-    std::vector<qint64> keys_;
+    std::vector<std::int64_t> keys_;
     std::vector<bool> deleted_;
-    qint64 live_ = 0;
-    qint64 position_ = 0; // -1: before the first row; size(): past the last row
+    std::int64_t live_ = 0;
+    std::int64_t position_ = 0; // -1: before the first row; size(): past the last row
 };
 
 } // namespace kestrel

@@ -9,7 +9,7 @@
 
 namespace kestrel {
 
-ScannerAccess::ScannerAccess(std::function<void(const QString&)> reportFailure)
+ScannerAccess::ScannerAccess(std::function<void(std::u16string_view)> reportFailure)
     : reportFailure_(std::move(reportFailure)) {}
 
 /*
@@ -24,14 +24,14 @@ int ScannerAccess::OpenDatabase() {
         return 0;
     if (ScannerDatabase.IsOpen())
         return 1;
-    const std::optional<QString> folder = commonDataFolder();
+    const std::optional<std::u16string> folder = commonDataFolder();
     if (!folder)
         return 0;
-    const QString path = databasePathIn(*folder);
+    const std::u16string path = databasePathIn(*folder);
     if (path.size() > kMaxDatabasePath)
         return databaseFailure();
     try {
-        ScannerDatabase.Open(path, false, false, QString::fromUtf8(kConnectText));
+        ScannerDatabase.Open(path, false, false, kConnectText);
         return 1;
     } catch (const DatabaseError&) {
         return databaseFailure();
@@ -58,7 +58,7 @@ int ScannerAccess::CloseDatabase() {
 
 // Reports the failure once, sets the flag (so every later call refuses silently), returns 0.
 int ScannerAccess::databaseFailure() {
-    reportFailure_(QString::fromUtf8(kDatabaseFailureText));
+    reportFailure_(kDatabaseFailureText);
     databaseFailed = true;
     return 0;
 }
@@ -84,13 +84,13 @@ int ScannerAccess::CloseSwitchTable() {
 ** as it is (the statement is not run again: its rows, additions, deletions and position
 ** stay). A store failure sets failed and returns 0; nothing is shown.
 */
-int openRecordset(Recordset& set, bool& failed, const char* statement) {
+int openRecordset(Recordset& set, bool& failed, std::u16string_view statement) {
     if (failed)
         return 0;
     if (set.IsOpen())
         return 1;
     try {
-        set.Open(Recordset::dbOpenDynaset, QString::fromUtf8(statement), 0);
+        set.Open(Recordset::dbOpenDynaset, statement, 0);
         return 1;
     } catch (const DatabaseError&) {
         failed = true;

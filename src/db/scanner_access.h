@@ -2,20 +2,20 @@
 // The open and close bracket every action uses, with its failure flag. While the flag is set
 // every operation refuses at once and returns 0; opening what is open and closing what is
 // closed both succeed. The main window carries one of these (its databaseFailed flag).
-#include <QString>
 #include <functional>
+#include <string_view>
 
 namespace kestrel {
 
 class Recordset;
 
 // What the administrator is shown when the database file cannot be opened or closed.
-inline constexpr const char* kDatabaseFailureText = "数据库连接失败!";
+inline constexpr std::u16string_view kDatabaseFailureText = u"数据库连接失败!";
 
 class ScannerAccess {
   public:
     // reportFailure shows "数据库连接失败!" to the administrator (a framework message box).
-    explicit ScannerAccess(std::function<void(const QString&)> reportFailure);
+    explicit ScannerAccess(std::function<void(std::u16string_view)> reportFailure);
 
     bool databaseFailed = false;
 
@@ -32,12 +32,12 @@ class ScannerAccess {
   private:
     int databaseFailure();
 
-    std::function<void(const QString&)> reportFailure_;
+    std::function<void(std::u16string_view)> reportFailure_;
 };
 
 // The record-set half of the bracket, shared with the login dialogs' own flags: no message,
 // the flag set on a store failure.
-int openRecordset(Recordset& set, bool& failed, const char* statement);
+int openRecordset(Recordset& set, bool& failed, std::u16string_view statement);
 int closeRecordset(Recordset& set, bool& failed);
 
 } // namespace kestrel

@@ -1,8 +1,10 @@
 #include "db/sqlite_handles.h"
 
 #include "db/database_error.h"
+#include "db/utf8_text.h"
 
 #include <sqlite3.h>
+#include <utility>
 
 namespace kestrel {
 
@@ -20,8 +22,12 @@ void StatementFinalizer::operator()(sqlite3_stmt* statement) const noexcept {
 */
 void throwEngineError(sqlite3* db) {
     if (db == nullptr)
-        throw DatabaseError(QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM)));
-    throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+        throwEngineCode(SQLITE_NOMEM);
+    throw DatabaseError(sqlite3_extended_errcode(db), fromUtf8(sqlite3_errmsg(db)));
+}
+
+void throwEngineCode(int code) {
+    throw DatabaseError(code, fromUtf8(sqlite3_errstr(code)));
 }
 
 /*
@@ -29,18 +35,22 @@ void throwEngineError(sqlite3* db) {
 ** statement is an error: every caller passes exactly one statement, and silently dropping
 ** the rest would hide a fault. DatabaseError with the engine text on failure.
 */
-StatementPtr prepareStatement(sqlite3* db, const QString& sql, bool persistent) {
-    const QByteArray utf8 = sql.toUtf8();
+StatementPtr prepareStatement(sqlite3* db, std::u16string_view sql, bool persistent) {
     sqlite3_stmt* raw = nullptr;
-    const char* tail = nullptr;
+    const void* tail = nullptr;
     const unsigned flags = persistent ? SQLITE_PREPARE_PERSISTENT : 0u;
-    const int rc =
-        sqlite3_prepare_v3(db, utf8.constData(), static_cast<int>(utf8.size()), flags, &raw, &tail);
+    const int rc = sqlite3_prepare16_v3(db, sql.data(), static_cast<int>(sql.size() * 2), flags,
+                                        &raw, &tail);
     StatementPtr statement(raw);
     if (rc != SQLITE_OK)
         throwEngineError(db);
-    if (statement == nullptr || (tail != nullptr && QByteArray(tail).trimmed().size() > 0))
-        throw DatabaseError(QStringLiteral("expected exactly one SQL statement"));
+    const auto* rest = static_cast<const char16_t*>(tail);
+    const char16_t* end = sql.data() + sql.size();
+    bool onlyBlanks = true;
+    for (const char16_t* c = rest; c != nullptr && c < end; ++c)
+        onlyBlanks = onlyBlanks && (*c == u' ' || (*c >= u'\t' && *c <= u'\r'));
+    if (statement == nullptr || !onlyBlanks)
+        throw DatabaseError(kStoreMisuse, u"expected exactly one SQL statement");
     return statement;
 }
 
@@ -51,9 +61,9 @@ StatementPtr prepareStatement(sqlite3* db, const QString& sql, bool persistent) 
 void executeSql(sqlite3* db, const char* sql) {
     char* message = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(message != nullptr ? message : sqlite3_errmsg(db));
+        std::u16string text = fromUtf8(message != nullptr ? message : sqlite3_errmsg(db));
         sqlite3_free(message);
-        throw DatabaseError(text);
+        throw DatabaseError(sqlite3_extended_errcode(db), std::move(text));
     }
 }
 

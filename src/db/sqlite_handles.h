@@ -1,8 +1,8 @@
 #pragma once
 // RAII owners for the SQLite C API: a connection is closed and a statement finalized when its
 // owner goes, on every way out of a function, a thrown DatabaseError included.
-#include <QString>
 #include <memory>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -23,12 +23,14 @@ struct StatementFinalizer {
 using ConnectionPtr = std::unique_ptr<sqlite3, ConnectionCloser>;
 using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-// Raises DatabaseError carrying the connection's last error text (sqlite3_errmsg).
+// Raises DatabaseError carrying the connection's last extended result code and error text.
 [[noreturn]] void throwEngineError(sqlite3* db);
+// Raises DatabaseError carrying code and the engine's text for it (sqlite3_errstr).
+[[noreturn]] void throwEngineCode(int code);
 
 // Compiles one statement of SQL text. persistent asks the engine to keep it for many runs (the
 // record sets' cached reads). DatabaseError with the engine text when it does not compile.
-StatementPtr prepareStatement(sqlite3* db, const QString& sql, bool persistent = false);
+StatementPtr prepareStatement(sqlite3* db, std::u16string_view sql, bool persistent = false);
 
 // Runs SQL text that returns no rows of interest (pragmas, BEGIN, COMMIT, CREATE ...).
 // DatabaseError with the engine text on failure.

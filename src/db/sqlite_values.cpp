@@ -7,54 +7,63 @@
 namespace kestrel {
 
 /*
-** Binds text as UTF-16 text; the engine copies it (SQLITE_TRANSIENT), so the QString may go
-** away at once. QString::utf16() is never null, so an empty text binds as '' and not NULL.
+** Binds text as UTF-16 text; the engine copies it (SQLITE_TRANSIENT), so the caller's text
+** may go away at once. An empty view may have a null data pointer, which the engine would
+** bind as NULL: an empty text binds as '' instead.
 */
-int bindText(sqlite3_stmt* statement, int index, const QString& text) {
-    return sqlite3_bind_text16(statement, index, text.utf16(),
-                               static_cast<int>(text.size() * qsizetype(sizeof(char16_t))),
+int bindText(sqlite3_stmt* statement, int index, std::u16string_view text) {
+    static const char16_t empty[] = u"";
+    const char16_t* data = text.empty() ? empty : text.data();
+    return sqlite3_bind_text16(statement, index, data, static_cast<int>(text.size() * 2),
                                SQLITE_TRANSIENT);
 }
 
 /*
-** Reads column index of the current row by its stored type. Text is read as UTF-16 with its
-** byte length, so embedded zero characters survive too. Text stored as UTF-8 that is well
-** formed is decoded from the stored bytes as they are; any other text is left to the engine's
-** conversion, whose answer for malformed bytes is the one every read has always given.
+** Reads column index of the current row by its stored type. Text is read with its byte
+** length, so embedded zero characters survive too. Text stored as UTF-8 that is well formed
+** is decoded from the stored bytes as they are (measured faster than the engine's UTF-16
+** conversion, bench/text_api); any other text is left to the engine's conversion, whose
+** answer for malformed bytes is the one every read has always given.
 */
 FieldValue columnValue(sqlite3_stmt* statement, int index, bool storedAsUtf8) {
     switch (sqlite3_column_type(statement, index)) {
     case SQLITE_INTEGER:
-        return FieldValue(static_cast<qint64>(sqlite3_column_int64(statement, index)));
+        return FieldValue(static_cast<std::int64_t>(sqlite3_column_int64(statement, index)));
     case SQLITE_FLOAT:
         return FieldValue(sqlite3_column_double(statement, index));
     case SQLITE_TEXT: {
         if (storedAsUtf8) {
             const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-            std::optional<QString> decoded =
+            std::optional<std::u16string> decoded =
                 decodeWellFormedUtf8(utf8, sqlite3_column_bytes(statement, index));
             if (decoded)
                 return FieldValue(std::move(*decoded));
         }
-        const void* text = sqlite3_column_text16(statement, index);
+        const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement, index));
         const int bytes = sqlite3_column_bytes16(statement, index);
-        return FieldValue(
-            QString(static_cast<const QChar*>(text), bytes / qsizetype(sizeof(char16_t))));
+        if (text == nullptr)
+            return FieldValue(std::u16string());
+        return FieldValue(std::u16string(text, static_cast<std::size_t>(bytes) / 2));
     }
     case SQLITE_BLOB: {
-        const void* blob = sqlite3_column_blob(statement, index);
+        const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, index));
         const int bytes = sqlite3_column_bytes(statement, index);
-        return FieldValue(QByteArray(static_cast<const char*>(blob), bytes));
+        return FieldValue(FieldBytes(blob, blob + bytes));
     }
     default:
         return FieldValue();
     }
 }
 
-QString quoteIdentifier(const QString& name) {
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+std::u16string quoteIdentifier(std::u16string_view name) {
+    std::u16string quoted = u"\"";
+    for (char16_t c : name) {
+        quoted += c;
+        if (c == u'"')
+            quoted += u'"';
+    }
+    quoted += u'"';
+    return quoted;
 }
 
 } // namespace kestrel

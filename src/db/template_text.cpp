@@ -15,10 +15,11 @@ void EncodeTemplateText(char* text, const std::uint8_t* templ) {
     }
 }
 
-QString templateColumnText(const TemplateBytes& templ) {
+// Every character of the text is below 0x80, so it is the same in UTF-8 and UTF-16.
+std::u16string templateColumnText(const TemplateBytes& templ) {
     char text[kTemplateTextLength];
     EncodeTemplateText(text, templ.data());
-    return QString::fromLatin1(text, kTemplateTextLength);
+    return std::u16string(text, text + kTemplateTextLength);
 }
 
 /*
@@ -26,13 +27,13 @@ QString templateColumnText(const TemplateBytes& templ) {
 ** pair's first character '0'..'I', second '0'..'9', and the value at most 255 (so after 'I'
 ** only '0'..'5'). nullopt for anything else.
 */
-std::optional<TemplateBytes> decodeTemplateText(const QString& text) {
+std::optional<TemplateBytes> decodeTemplateText(std::u16string_view text) {
     if (text.size() != kTemplateTextLength)
         return std::nullopt;
     TemplateBytes templ{};
     for (int i = 0; i < kTemplateBytes; ++i) {
-        const char16_t high = text.at(2 * i).unicode();
-        const char16_t low = text.at(2 * i + 1).unicode();
+        const char16_t high = text[static_cast<std::size_t>(2 * i)];
+        const char16_t low = text[static_cast<std::size_t>(2 * i + 1)];
         if (high < 0x30 || high > 0x49 || low < 0x30 || low > 0x39)
             return std::nullopt;
         const int value = (high - 0x30) * 10 + (low - 0x30);

@@ -2,10 +2,11 @@
 // The stored text form of a fingerprint template: each of the 512 bytes becomes two
 // characters, 0x30 + b / 10 and 0x30 + b % 10, giving exactly 1024 characters ("0".."I" then
 // "0".."9"). The scanner's own software reads this text, so it is an external format.
-#include <QString>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace kestrel {
 
@@ -17,10 +18,10 @@ using TemplateBytes = std::array<std::uint8_t, kTemplateBytes>;
 void EncodeTemplateText(char* text, const std::uint8_t* templ);
 
 // The 1024-character column value for a template.
-QString templateColumnText(const TemplateBytes& templ);
+std::u16string templateColumnText(const TemplateBytes& templ);
 
 // The template a stored text stands for; nullopt unless the text is well formed (exactly 1024
 // characters, first of a pair 0x30..0x49, second 0x30..0x39, value at most 255).
-std::optional<TemplateBytes> decodeTemplateText(const QString& text);
+std::optional<TemplateBytes> decodeTemplateText(std::u16string_view text);
 
 } // namespace kestrel

@@ -13,8 +13,7 @@ int CaptureTemplate(EnrolmentWindow& window, std::uint8_t* area, ModuleLibrary& 
                     StorageBus& bus) {
     const int drive = FindReaderDrive(bus);
     if (drive == StorageBus::kInvalidHandle) {
-        window.showReaderMessage(enrolment_texts::kReaderMissing.toString(),
-                                 enrolment_texts::kBoxCaption.toString());
+        window.showReaderMessage(enrolment_texts::kReaderMissing, enrolment_texts::kBoxCaption);
         return 0;
     }
     bus.close(drive);

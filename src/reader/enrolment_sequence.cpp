@@ -16,7 +16,7 @@ EnrolmentSequence::EnrolmentSequence(EnrolmentWindow& window, std::uint8_t* area
 // before succeeded; whatever ends the run, the close comes last.
 int EnrolmentSequence::run() {
     if (!open()) {
-        window_.setStatusText(texts::kReaderMissing.toString());
+        window_.setStatusText(texts::kReaderMissing);
         close();
         return 0;
     }
@@ -44,7 +44,7 @@ bool EnrolmentSequence::open() {
 // Contract: Done when the features of one image are in bufferId. A poor image shows its text,
 // pauses and starts the capture again with a fresh attempt count; the kMaxPoorImages-th poor
 // image, or kMaxFailedAttempts attempts without an image, give Failed.
-EnrolmentSequence::Outcome EnrolmentSequence::capture(std::int32_t bufferId, QStringView prompt) {
+EnrolmentSequence::Outcome EnrolmentSequence::capture(std::int32_t bufferId, std::u16string_view prompt) {
     for (int poorImages = 0;;) {
         if (takeImage(prompt) == Outcome::Failed) {
             return Outcome::Failed;
@@ -53,7 +53,7 @@ EnrolmentSequence::Outcome EnrolmentSequence::capture(std::int32_t bufferId, QSt
             0) {
             return Outcome::Done;
         }
-        window_.setStatusText(texts::kPoorImage.toString());
+        window_.setStatusText(texts::kPoorImage);
         window_.pause(kRetryPauseMs);
         if (++poorImages == kMaxPoorImages) {
             return Outcome::Failed;
@@ -63,14 +63,14 @@ EnrolmentSequence::Outcome EnrolmentSequence::capture(std::int32_t bufferId, QSt
 
 // Contract: Done once the module has taken an image. Every failed attempt pauses, then shows
 // the prompt, and only then counts, so a finger already on the sensor never sees the prompt.
-EnrolmentSequence::Outcome EnrolmentSequence::takeImage(QStringView prompt) {
+EnrolmentSequence::Outcome EnrolmentSequence::takeImage(std::u16string_view prompt) {
     for (int failedAttempts = 0;;) {
         if (library_.PSGetImage(window_.deviceHandle, ModuleLibrary::kModuleAddress) == 0) {
             return Outcome::Done;
         }
         window_.pause(kRetryPauseMs);
         ++failedAttempts;
-        window_.setStatusText(prompt.toString());
+        window_.setStatusText(prompt);
         if (failedAttempts == kMaxFailedAttempts) {
             return Outcome::Failed;
         }
@@ -87,7 +87,7 @@ EnrolmentSequence::Outcome EnrolmentSequence::waitForLift() {
             return Outcome::Failed;
         }
         window_.pause(kLiftPollPauseMs);
-        window_.setStatusText(texts::kLiftFinger.toString());
+        window_.setStatusText(texts::kLiftFinger);
         status = library_.PSGetImage(window_.deviceHandle, ModuleLibrary::kModuleAddress);
     }
     return Outcome::Done;
@@ -102,7 +102,7 @@ bool EnrolmentSequence::mergeAndUpload() {
                           ModuleLibrary::kSecondBuffer, area_, &window_.templateLength) == 0) {
         return true;
     }
-    window_.setStatusText(texts::kTemplateFailed.toString());
+    window_.setStatusText(texts::kTemplateFailed);
     return false;
 }
 

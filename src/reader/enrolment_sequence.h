@@ -2,6 +2,7 @@
 // One run of the two-capture enrolment: open the module, take the finger into feature buffer 1,
 // wait for it to lift, take it into buffer 2, merge, upload, close. The presence probe before
 // it is CaptureTemplate's.
+#include <string_view>
 #include "reader/enrolment_window.h"
 #include "reader/module_library.h"
 #include <cstdint>
@@ -33,8 +34,8 @@ class EnrolmentSequence {
     enum class Outcome { Done, Failed };
 
     bool open();
-    Outcome capture(std::int32_t bufferId, QStringView prompt);
-    Outcome takeImage(QStringView prompt);
+    Outcome capture(std::int32_t bufferId, std::u16string_view prompt);
+    Outcome takeImage(std::u16string_view prompt);
     Outcome waitForLift();
     bool mergeAndUpload();
     void close();

@@ -1,17 +1,17 @@
 #pragma once
 // What the enrolment sequence needs of the main window: its status line, a message box with
 // OK only, the fixed pauses, and the two members that belong to the sequence.
-#include <QString>
 #include <cstdint>
+#include <string_view>
 
 namespace kestrel {
 
 class EnrolmentWindow {
   public:
     virtual ~EnrolmentWindow() = default;
-    virtual void setStatusText(const QString& text) = 0;
+    virtual void setStatusText(std::u16string_view text) = 0;
     // A window message box: text, caption, no icon, OK only.
-    virtual void showReaderMessage(const QString& text, const QString& caption) = 0;
+    virtual void showReaderMessage(std::u16string_view text, std::u16string_view caption) = 0;
     // A fixed pause (1000 or 100 ms) that keeps the window painted but takes no input.
     virtual void pause(int milliseconds) = 0;
 

@@ -1,32 +1,33 @@
 #include "reader/reader_backends.h"
 
-#include "reader/hardware_reader.h"
+#include <cassert>
 
 namespace kestrel {
 
 namespace {
 
-// Null stands for the hardware backend, so a process that installs nothing uses the hardware.
 ModuleLibrary* installedLibrary = nullptr;
 StorageBus* installedBus = nullptr;
 
 } // namespace
 
-// Contract: the objects must outlive their use; a null pointer selects the hardware backend of
-// that kind.
+// Contract: the objects must outlive their use.
 void installReaderBackends(ModuleLibrary* library, StorageBus* bus) {
     installedLibrary = library;
     installedBus = bus;
 }
 
-// Contract: the installed module library, else the hardware one.
+// Contract: one was installed (the program's start-up installs the hardware or the simulated
+// reader).
 ModuleLibrary& installedModuleLibrary() {
-    return installedLibrary != nullptr ? *installedLibrary : hardwareModuleLibrary();
+    assert(installedLibrary != nullptr);
+    return *installedLibrary;
 }
 
-// Contract: the installed storage bus, else the hardware one.
+// Contract: as for the module library.
 StorageBus& installedStorageBus() {
-    return installedBus != nullptr ? *installedBus : hardwareStorageBus();
+    assert(installedBus != nullptr);
+    return *installedBus;
 }
 
 } // namespace kestrel

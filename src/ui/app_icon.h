@@ -1,11 +1,8 @@
 #pragma once
-// Icon 128, the program's icon: window icon (big and small), About box picture.
-#include <QIcon>
-
+// Icon 128, the program's icon: window icon (big and small), About box picture. Each window
+// system loads it from its own resources.
 namespace kestrel {
 
 inline constexpr int kAppIconId = 128;
-
-QIcon applicationIcon();
 
 } // namespace kestrel

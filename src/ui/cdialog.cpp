@@ -1,177 +1,56 @@
 #include "ui/cdialog.h"
 
-#include "ui/dialog_builder.h"
 #include "ui/dialog_template.h"
 #include "ui/dispatch.h"
 #include "ui/edit_limit.h"
-#include "ui/message_service.h"
+#include "ui/window_system.h"
 
-#include <QAbstractButton>
-#include <QCloseEvent>
-#include <QDialog>
-#include <QEvent>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
+#include <cassert>
 
 namespace kestrel {
-
-namespace {
-
-// A list box tells its dialog of every selection the administrator makes, as a click on an
-// item does on the dialog platform: also a click on the item already selected (item 0 after
-// start-up), which Qt does not report as a change. Selections the program makes run no
-// handler: it makes them under a QSignalBlocker. Lives as long as the list.
-class ListSelectionNotifier final : public QObject {
-  public:
-    ListSelectionNotifier(QListWidget* list, std::function<void()> notify)
-        : QObject(list), notify_(std::move(notify)) {
-        list->viewport()->installEventFilter(this);
-        connect(list, &QListWidget::itemSelectionChanged, this, [this] {
-            changedSincePress_ = true;
-            notify_();
-        });
-        connect(list, &QListWidget::itemClicked, this, [this] {
-            if (!changedSincePress_)
-                notify_();
-        });
-    }
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        // Runs before the list handles the press, so a change the press makes comes after.
-        if (event->type() == QEvent::MouseButtonPress)
-            changedSincePress_ = false;
-        return false;
-    }
-
-  private:
-    std::function<void()> notify_;
-    bool changedSincePress_ = false;
-};
-
-} // namespace
-
-// The on-screen window of one modal run. It turns keys and the close button into the
-// owner's commands instead of Qt's own accept/reject.
-class DialogWindow final : public QDialog {
-  public:
-    explicit DialogWindow(CDialog& owner) : owner_(owner) {}
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (event->modifiers() & ~Qt::KeypadModifier)
-                break;
-            if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-                if (button->isEnabled())
-                    button->click();
-            } else {
-                owner_.sendCommand(IDOK);
-            }
-            return;
-        case Qt::Key_Escape:
-            if (event->modifiers() != Qt::NoModifier)
-                break;
-            owner_.sendCommand(IDCANCEL);
-            return;
-        default:
-            break;
-        }
-        QWidget::keyPressEvent(event); // not QDialog's: it would accept or reject by itself
-    }
-
-    void closeEvent(QCloseEvent* event) override {
-        if (owner_.closeRequested())
-            event->accept();
-        else
-            event->ignore();
-    }
-
-  private:
-    CDialog& owner_;
-};
 
 CDialog::CDialog(int templateId) : templateId_(templateId) {}
 
 CDialog::~CDialog() = default;
 
-QDialog* CDialog::window() const {
-    return window_.get();
-}
-
-QWidget* CDialog::control(int id) const {
-    return window_ ? findControl(window_.get(), id) : nullptr;
-}
-
-QString CDialog::GetDlgItemText(int id) const {
-    QWidget* widget = control(id);
-    if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        return edit->text().left(kEditLimit);
-    if (auto* label = qobject_cast<QLabel*>(widget))
-        return label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        return button->text();
-    return {};
-}
-
-void CDialog::SetDlgItemText(int id, const QString& text) {
-    QWidget* widget = control(id);
-    if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        edit->setText(text);
-    else if (auto* label = qobject_cast<QLabel*>(widget))
-        label->setText(text);
-    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        button->setText(text);
-}
-
 int CDialog::DoModal() {
+    assert(host_ == nullptr && "a dialog object runs one modal run at a time");
     commands_.clear();
-    window_ = std::make_unique<DialogWindow>(*this);
-    buildWindow();
+    textChanges_.clear();
+    host_ = windowSystem().createHost(*this, dialogTemplate(templateId_));
+    const int result = host_->runModal();
+    host_.reset();
+    commands_.clear();
+    textChanges_.clear();
+    return result;
+}
+
+void CDialog::hostInitDialog() {
     dispatch([this] {
         DoDataExchange(false);
         OnInitDialog();
     });
-    focusFirstControl(window_.get(), dialogTemplate(templateId_));
-    const int result = window_->exec();
-    window_.reset();
-    commands_.clear();
-    return result;
-}
-
-void CDialog::buildWindow() {
-    const DialogTemplate& tmpl = dialogTemplate(templateId_);
-    buildDialog(window_.get(), tmpl);
-    // Each control's notification becomes its command; only the administrator's own actions
-    // raise one.
-    for (const ControlTemplate& c : tmpl.controls) {
-        const int id = c.id;
-        QWidget* control = findControl(window_.get(), id);
-        if (auto* list = qobject_cast<QListWidget*>(control)) {
-            new ListSelectionNotifier(list, [this, id] { sendCommand(id); });
-        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-            // clicked is raised by clicks and keys only, never by setChecked.
-            QObject::connect(button, &QAbstractButton::clicked, window_.get(),
-                             [this, id] { sendCommand(id); });
-        }
-    }
 }
 
 void CDialog::EndDialog(int result) {
-    if (!window_)
+    if (!host_)
         return;
     ending_ = true;
-    window_->done(result);
+    host_->end(result);
     ending_ = false;
 }
 
+void CDialog::hostNotify(int id, Notification code) {
+    if (code == Notification::TextChanged) {
+        if (auto found = textChanges_.find(id); found != textChanges_.end())
+            dispatch(found->second);
+        return;
+    }
+    sendCommand(id);
+}
+
 void CDialog::sendCommand(int id) {
-    if (!window_)
+    if (!host_)
         return;
     auto found = commands_.find(id);
     if (found != commands_.end()) {
@@ -185,15 +64,19 @@ void CDialog::sendCommand(int id) {
     }
 }
 
-bool CDialog::closeRequested() {
+bool CDialog::hostCloseRequested() {
     if (ending_)
         return true;
     // While a handler holds the thread (a pause in the enrolment, say) the close button is
-    // not a command yet: the scanner's software would not see it either until the handler
-    // returned, and ending the window under a running handler would pull its controls away.
+    // not a command yet: a blocked thread would not see it either until the handler returned,
+    // and ending the window under a running handler would pull its controls away.
     if (handlerDepth_ == 0)
         sendCommand(IDCANCEL);
     return false;
+}
+
+void CDialog::hostSysCommand(int command) {
+    dispatch([this, command] { OnSysCommand(command); });
 }
 
 void CDialog::onCommand(int id, std::function<void()> handler) {
@@ -201,16 +84,136 @@ void CDialog::onCommand(int id, std::function<void()> handler) {
 }
 
 void CDialog::limitEditText(int id) {
-    if (auto* box = controlAs<QLineEdit>(id)) {
-        QObject::connect(box, &QLineEdit::textChanged, window_.get(),
-                         [this, box] { dispatch([box] { LimitEditText(box); }); });
-    }
+    textChanges_[id] = [this, id] { LimitEditText(*this, id); };
 }
 
 void CDialog::dispatch(const std::function<void()>& handler) {
     ++handlerDepth_;
-    dispatchHandler(window_.get(), handler);
+    dispatchHandler(this, handler);
     --handlerDepth_;
+    assert(handlerDepth_ >= 0);
+}
+
+void CDialog::AppendAboutItem(std::u16string_view text) {
+    if (host_)
+        host_->appendAboutItem(text);
+}
+
+void CDialog::SetIcons() {
+    if (host_)
+        host_->setIcons();
+}
+
+bool CDialog::isEditBox(int id) const {
+    for (const ControlTemplate& c : dialogTemplate(templateId_).controls) {
+        if (c.id == id)
+            return c.kind == ControlKind::Edit;
+    }
+    return false;
+}
+
+std::u16string CDialog::GetDlgItemText(int id) const {
+    if (!host_)
+        return {};
+    std::u16string text = host_->text(id);
+    if (isEditBox(id) && text.size() > static_cast<std::size_t>(kEditLimit))
+        text.resize(kEditLimit);
+    return text;
+}
+
+std::u16string CDialog::GetDlgItemText(int id, int maxCount) const {
+    if (!host_ || maxCount <= 0)
+        return {};
+    std::u16string text = host_->text(id);
+    if (text.size() > static_cast<std::size_t>(maxCount - 1))
+        text.resize(static_cast<std::size_t>(maxCount - 1));
+    return text;
+}
+
+void CDialog::SetDlgItemText(int id, std::u16string_view text) {
+    if (host_)
+        host_->setText(id, text);
+}
+
+void CDialog::EnableDlgItem(int id, bool enable) {
+    if (host_)
+        host_->enable(id, enable);
+}
+
+bool CDialog::IsDlgItemEnabled(int id) const {
+    return host_ && host_->isEnabled(id);
+}
+
+void CDialog::ShowDlgItem(int id, bool show) {
+    if (host_)
+        host_->show(id, show);
+}
+
+bool CDialog::IsDlgItemVisible(int id) const {
+    return host_ && host_->isVisible(id);
+}
+
+bool CDialog::IsDlgButtonChecked(int id) const {
+    return host_ && host_->isChecked(id);
+}
+
+void CDialog::CheckDlgButton(int id, bool checked) {
+    if (host_)
+        host_->setChecked(id, checked);
+}
+
+void CDialog::ListResetContent(int id) {
+    if (host_)
+        host_->listReset(id);
+}
+
+int CDialog::ListAddString(int id, std::u16string_view text) {
+    return host_ ? host_->listAdd(id, text) : -1;
+}
+
+void CDialog::ListDeleteString(int id, int index) {
+    if (host_)
+        host_->listDelete(id, index);
+}
+
+int CDialog::ListGetCount(int id) const {
+    return host_ ? host_->listCount(id) : 0;
+}
+
+int CDialog::ListGetCurSel(int id) const {
+    return host_ ? host_->listCurSel(id) : -1;
+}
+
+void CDialog::ListSetCurSel(int id, int index) {
+    if (host_)
+        host_->listSetCurSel(id, index);
+}
+
+std::u16string CDialog::ListGetText(int id, int index) const {
+    return host_ ? host_->listText(id, index) : std::u16string();
+}
+
+bool CDialog::ListGetSel(int id, int index) const {
+    return host_ && host_->listIsSelected(id, index);
+}
+
+EditSelection CDialog::GetEditSel(int id) const {
+    return host_ ? host_->editSelection(id) : EditSelection{};
+}
+
+void CDialog::SetEditSel(int id, EditSelection selection) {
+    if (host_)
+        host_->setEditSelection(id, selection);
+}
+
+void CDialog::ScrollEditCaret(int id) {
+    if (host_)
+        host_->scrollCaret(id);
+}
+
+void CDialog::GotoDlgCtrl(int id) {
+    if (host_)
+        host_->focus(id);
 }
 
 } // namespace kestrel

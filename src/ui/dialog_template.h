@@ -22,14 +22,14 @@ inline constexpr int kNoControlId = -1;
 struct ControlTemplate {
     int id;
     ControlKind kind;
-    const char* text; // UTF-8
+    const char16_t* text;
     int x, y, width, height;
     unsigned style;
 };
 
 struct DialogTemplate {
     int id;
-    const char* caption; // UTF-8
+    const char16_t* caption;
     int width, height;
     int pointSize;
     std::vector<ControlTemplate> controls;

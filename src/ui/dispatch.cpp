@@ -3,15 +3,15 @@
 #include "db/database_error.h"
 #include "ui/message_service.h"
 
-#include <QString>
 #include <cstdio>
+#include <string_view>
 
 namespace kestrel {
 namespace {
 
-const char* const kInternalError = "内部应用程序出错。";
+constexpr std::u16string_view kInternalError = u"内部应用程序出错。";
 
-void reportStop(QWidget* owner, const QString& text) noexcept {
+void reportStop(const CDialog* owner, std::u16string_view text) noexcept {
     try {
         showFrameworkMessage(owner, text, BoxIcon::Stop);
     } catch (...) {
@@ -22,14 +22,14 @@ void reportStop(QWidget* owner, const QString& text) noexcept {
 
 } // namespace
 
-void dispatchHandler(QWidget* owner, const std::function<void()>& handler) noexcept {
+void dispatchHandler(const CDialog* owner, const std::function<void()>& handler) noexcept {
     try {
         handler();
     } catch (const DatabaseError& error) {
-        const QString& text = error.description();
-        reportStop(owner, text.isEmpty() ? QString::fromUtf8(kInternalError) : text);
+        const std::u16string& text = error.description();
+        reportStop(owner, text.empty() ? kInternalError : std::u16string_view(text));
     } catch (...) {
-        reportStop(owner, QString::fromUtf8(kInternalError));
+        reportStop(owner, kInternalError);
     }
 }
 

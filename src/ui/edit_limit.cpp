@@ -1,39 +1,42 @@
 #include "ui/edit_limit.h"
 
-#include <QLineEdit>
+#include "ui/cdialog.h"
+
 #include <algorithm>
 
 namespace kestrel {
 
-// Contract: box is a live edit box. Leaves at most kEditLimit UTF-16 units in it. A cut that
-// would split a surrogate pair drops the whole character instead of storing half of it.
-void LimitEditText(QLineEdit* box) {
-    const QString text = box->text();
-    if (text.size() <= kEditLimit)
+namespace {
+bool isHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+} // namespace
+
+/*
+** Leaves at most kEditLimit UTF-16 units in the box. Reads at most 51 characters (a buffer of
+** 52 with its terminator); with 50 or fewer there is nothing to do. Otherwise the text is cut
+** after its 50th character, the selection of the edit that caused this change is kept and
+** put back (clamped to the new end) and the caret scrolled into view. A cut that would split
+** a surrogate pair drops the whole character instead of storing half of it. Replacing the
+** text raises one more change, which finds at most 50 and stops.
+*/
+void LimitEditText(CDialog& dialog, int id) {
+    const std::u16string text = dialog.GetDlgItemText(id, kEditLimit + 2);
+    if (text.size() <= static_cast<std::size_t>(kEditLimit))
         return;
 
-    QString cut = text.left(kEditLimit);
-    if (cut.back().isHighSurrogate())
-        cut.chop(1);
+    std::u16string cut = text.substr(0, kEditLimit);
+    if (isHighSurrogate(cut.back()))
+        cut.pop_back();
 
-    // The selection after the edit that caused this change, before anything is replaced.
-    int start = box->cursorPosition();
-    int end = start;
-    if (box->hasSelectedText()) {
-        start = box->selectionStart();
-        end = start + static_cast<int>(box->selectedText().size());
-    }
-
-    // Replacing the text raises one more change, which finds at most 50 and stops.
-    box->setText(cut);
+    EditSelection selection = dialog.GetEditSel(id);
+    dialog.SetDlgItemText(id, cut);
 
     const int last = static_cast<int>(cut.size());
-    start = std::min(start, last);
-    end = std::min(end, last);
-    if (start == end)
-        box->setCursorPosition(start);
-    else
-        box->setSelection(start, end - start);
+    selection.start = std::min(selection.start, last);
+    selection.end = std::min(selection.end, last);
+    dialog.SetEditSel(id, selection);
+    dialog.ScrollEditCaret(id);
 }
 
 } // namespace kestrel

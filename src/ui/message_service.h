@@ -8,11 +8,12 @@
 // confirms (Cancel, Esc and the close button all count as refusal).
 #include "ui/commands.h"
 
-#include <QString>
-
-class QWidget;
+#include <string>
+#include <string_view>
 
 namespace kestrel {
+
+class CDialog;
 
 enum class BoxIcon { Warning, Stop };
 enum class BoxButtons { Ok, OkCancel };
@@ -20,23 +21,25 @@ enum class BoxButtons { Ok, OkCancel };
 class MessageService {
   public:
     virtual ~MessageService() = default;
-    virtual void frameworkBox(QWidget* owner, const QString& text, BoxIcon icon) = 0;
+    // owner: the dialog whose window owns the box; null for none.
+    virtual void frameworkBox(const CDialog* owner, std::u16string_view text, BoxIcon icon) = 0;
     // Returns IDOK when OK was pressed, IDCANCEL otherwise.
-    virtual int windowBox(QWidget* owner, const QString& text, const QString& caption,
-                          BoxButtons buttons) = 0;
+    virtual int windowBox(const CDialog* owner, std::u16string_view text,
+                          std::u16string_view caption, BoxButtons buttons) = 0;
 };
 
-// The service in use: the real message boxes unless a test installed its own.
+// The service in use: the window system's real boxes unless a test installed its own.
 MessageService& messageService();
 // Installs a service (not owned); nullptr restores the real boxes.
 void setMessageService(MessageService* service);
 
 // The caption of framework boxes: the executable's file name without its extension.
-QString applicationTitle();
+std::u16string applicationTitle();
 
 // Shorthands through the current service.
-void showFrameworkMessage(QWidget* owner, const QString& text, BoxIcon icon = BoxIcon::Warning);
-int showWindowMessage(QWidget* owner, const QString& text, const QString& caption,
+void showFrameworkMessage(const CDialog* owner, std::u16string_view text,
+                          BoxIcon icon = BoxIcon::Warning);
+int showWindowMessage(const CDialog* owner, std::u16string_view text, std::u16string_view caption,
                       BoxButtons buttons = BoxButtons::Ok);
 
 } // namespace kestrel

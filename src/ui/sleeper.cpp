@@ -1,34 +1,36 @@
 #include "ui/sleeper.h"
 
-#include <QEventLoop>
-#include <QTimer>
+#include "ui/window_system.h"
+
+#include <chrono>
+#include <thread>
 
 namespace kestrel {
 namespace {
 
-// Waits in a local event loop that excludes user input: paint and timer events are still
-// delivered, so a status text set before the pause is visible during it, while clicks and
-// key presses wait until the handler is done, as they would behind a blocked thread.
-class EventLoopSleeper final : public Sleeper {
+// Without a window system there is no window to keep painted: the thread simply waits.
+class ThreadSleeper final : public Sleeper {
   public:
     void pause(int milliseconds) override {
-        QEventLoop loop;
-        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
 };
 
-EventLoopSleeper realSleeper;
-Sleeper* currentSleeper = &realSleeper;
+Sleeper* installedSleeper = nullptr;
 
 } // namespace
 
 Sleeper& sleeper() {
-    return *currentSleeper;
+    if (installedSleeper)
+        return *installedSleeper;
+    if (hasWindowSystem())
+        return windowSystem().pauses();
+    static ThreadSleeper plain;
+    return plain;
 }
 
 void setSleeper(Sleeper* s) {
-    currentSleeper = s ? s : &realSleeper;
+    installedSleeper = s;
 }
 
 } // namespace kestrel

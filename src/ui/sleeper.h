@@ -1,7 +1,7 @@
 #pragma once
-// Fixed pauses (1000 ms, 100 ms) go through one replaceable sleeper. The real one keeps the
-// windows painted while the handler waits but takes no user input; tests install one that
-// records the pauses and returns at once.
+// Fixed pauses (1000 ms, 100 ms) go through one replaceable sleeper. The window system's
+// sleeper keeps the windows painted while the handler waits but takes no user input; tests
+// install one that records the pauses and returns at once.
 namespace kestrel {
 
 class Sleeper {
@@ -10,8 +10,9 @@ class Sleeper {
     virtual void pause(int milliseconds) = 0;
 };
 
+// The installed sleeper, else the window system's, else a plain sleep of the thread.
 Sleeper& sleeper();
-// Installs a sleeper (not owned); nullptr restores the real one.
+// Installs a sleeper (not owned); nullptr restores the window system's.
 void setSleeper(Sleeper* sleeper);
 
 } // namespace kestrel

@@ -10,9 +10,8 @@
 #include "reader/capture_template.h"
 #include "ui/message_service.h"
 
-#include <QDialog>
-#include <QLineEdit>
-#include <QListWidget>
+#include <string>
+#include <string_view>
 
 namespace kestrel {
 
@@ -21,14 +20,14 @@ constexpr int kUserLimit = 100;
 constexpr int kNameFree = 0;
 constexpr int kNamePresent = 1;
 constexpr int kTableFull = 255;
-const QString kAddCaption = QStringLiteral("添加用户!");
+constexpr std::u16string_view kAddCaption = u"添加用户!";
 } // namespace
 
 // Contract: UserRecordset is open and name is not empty. Compares the first 100 rows, each
 // before it is counted, so a match on the 100th row still gives 1. A stored name without a
 // text form is reported and counts as no match; the scan goes on, so that a later duplicate
 // is still found.
-int CKestrelDlg::FindUserByName(const QString& name) {
+int CKestrelDlg::FindUserByName(std::u16string_view name) {
     int rows = 0;
     if (UserRecordset.IsBOF())
         return kNameFree;
@@ -37,7 +36,7 @@ int CKestrelDlg::FindUserByName(const QString& name) {
         if (UserRecordset.IsEOF())
             return kNameFree;
         try {
-            if (readFieldText(UserRecordset, QString::fromUtf8(kNameColumn)) == name)
+            if (readFieldText(UserRecordset, kNameColumn) == name)
                 return kNamePresent;
         } catch (const ConversionError& error) {
             showConversionFailure(error.code());
@@ -52,30 +51,30 @@ void CKestrelDlg::OnAddUser() {
     if (!OpenDatabase() || !OpenUserTable())
         return;
     TemplateBytes area{};
-    const QString name = GetDlgItemText(NameBox);
+    const std::u16string name = GetDlgItemText(NameBox);
 
     const auto finish = [this] {
         CloseUserTable();
         CloseDatabase();
     };
 
-    if (name.isEmpty()) {
-        showWindowMessage(window(), QStringLiteral("姓名不能为空!"), kAddCaption);
+    if (name.empty()) {
+        showWindowMessage(this, u"姓名不能为空!", kAddCaption);
         return finish();
     }
     switch (FindUserByName(name)) {
     case kNamePresent:
-        showWindowMessage(window(), QStringLiteral("用户已注册，请重新填写姓名!"), kAddCaption);
+        showWindowMessage(this, u"用户已注册，请重新填写姓名!", kAddCaption);
         return finish();
     case kTableFull:
-        showWindowMessage(window(), QStringLiteral("用户已满!"), kAddCaption);
+        showWindowMessage(this, u"用户已满!", kAddCaption);
         return finish();
     default:
         break;
     }
 
     if (!CaptureTemplate(*this, area.data())) {
-        setStatusText(QStringLiteral("注册失败!"));
+        setStatusText(u"注册失败!");
         return finish();
     }
 
@@ -88,18 +87,18 @@ void CKestrelDlg::OnAddUser() {
     try {
         // The row comes into being only at Update, with both columns at once: no failure
         // leaves a name without its template.
-        UserRecordset.SetFieldValue(QString::fromUtf8(kNameColumn), name);
-        UserRecordset.SetFieldValue(QString::fromUtf8(kTemplateColumn), templateColumnText(area));
+        UserRecordset.SetFieldValue(kNameColumn, name);
+        UserRecordset.SetFieldValue(kTemplateColumn, templateColumnText(area));
         UserRecordset.Update();
-        setStatusText(QStringLiteral("注册成功!"));
+        setStatusText(u"注册成功!");
         const int previous = selectedIndex();
         FillUserList();
         selectUser(previous);
         OnUserSelChange();
-        nameEdit->setText(QString());
+        nameEdit.SetWindowText(u"");
     } catch (const DatabaseError& error) {
         databaseFailed = true;
-        showFrameworkMessage(window(), error.description());
+        showFrameworkMessage(this, error.description());
     }
     finish();
 }

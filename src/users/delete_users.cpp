@@ -7,35 +7,32 @@
 #include "db/scanner_objects.h"
 #include "ui/message_service.h"
 
-#include <QDialog>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QSignalBlocker>
+#include <string>
+#include <string_view>
 
 namespace kestrel {
 
 namespace {
-const QString kHint = QStringLiteral("提示");
-const QString kDeleteCaption = QStringLiteral("删除用户");
+constexpr std::u16string_view kHint = u"提示";
+constexpr std::u16string_view kDeleteCaption = u"删除用户";
 } // namespace
 
 // Deletes the first row whose name equals the name box. The list item that goes is the one
 // at the deleted row's position, so the list keeps matching the table even when the name box
 // names another row than the selected item.
 void CKestrelDlg::OnDeleteUser() {
-    if (userList->count() == 0)
+    if (userList.GetCount() == 0)
         return;
     repairSelection();
-    const QString name = GetDlgItemText(NameBox);
-    if (name.isEmpty()) {
-        showWindowMessage(window(), QStringLiteral("姓名不能为空！请在列表中选择要删除的用户"),
-                          kHint);
+    const std::u16string name = GetDlgItemText(NameBox);
+    if (name.empty()) {
+        showWindowMessage(this, u"姓名不能为空！请在列表中选择要删除的用户", kHint);
         return;
     }
     if (!OpenDatabase() || !OpenUserTable())
         return;
     if (UserRecordset.IsBOF()) {
-        showWindowMessage(window(), QStringLiteral("无注册用户！"), kHint);
+        showWindowMessage(this, u"无注册用户！", kHint);
         CloseUserTable();
         CloseDatabase();
         return;
@@ -44,13 +41,12 @@ void CKestrelDlg::OnDeleteUser() {
     UserRecordset.MoveFirst();
     for (int position = 0;; ++position) {
         if (UserRecordset.IsEOF()) {
-            showWindowMessage(window(), QStringLiteral("该用户未注册！请在列表中选择要删除的用户"),
-                              kDeleteCaption);
+            showWindowMessage(this, u"该用户未注册！请在列表中选择要删除的用户", kDeleteCaption);
             break;
         }
-        QString stored;
+        std::u16string stored;
         try {
-            stored = readFieldText(UserRecordset, QString::fromUtf8(kNameColumn));
+            stored = readFieldText(UserRecordset, kNameColumn);
         } catch (const ConversionError& error) {
             showConversionFailure(error.code());
             CloseUserTable();
@@ -58,18 +54,16 @@ void CKestrelDlg::OnDeleteUser() {
             return;
         }
         if (stored == name) {
-            if (showWindowMessage(window(), QStringLiteral("您确定要删除该用户吗？"),
-                                  kDeleteCaption, BoxButtons::OkCancel) == IDOK) {
+            if (showWindowMessage(this, u"您确定要删除该用户吗？", kDeleteCaption,
+                                  BoxButtons::OkCancel) == IDOK) {
                 UserRecordset.Delete();
                 const int selected = selectedIndex();
-                if (position < userList->count()) {
-                    const QSignalBlocker quiet(userList); // the program's change, not a click
-                    delete userList->takeItem(position);
-                }
+                if (position < userList.GetCount())
+                    userList.DeleteString(position); // the program's change, runs no handler
                 // The selected item stays selected when another row went; when it went
                 // itself, its predecessor (or the new first item) takes its place.
                 int next = -1;
-                if (userList->count() > 0) {
+                if (userList.GetCount() > 0) {
                     if (selected != position && selected >= 0)
                         next = selected > position ? selected - 1 : selected;
                     else
@@ -82,7 +76,7 @@ void CKestrelDlg::OnDeleteUser() {
         }
         UserRecordset.MoveNext();
     }
-    nameEdit->setText(QString());
+    nameEdit.SetWindowText(u"");
     CloseUserTable();
     CloseDatabase();
 }
@@ -90,16 +84,16 @@ void CKestrelDlg::OnDeleteUser() {
 // Deletes every row after one confirmation, then reloads the list either way. Rows deleted
 // before a database error stay deleted; the error ends the handler without a reload.
 void CKestrelDlg::OnDeleteAllUsers() {
-    if (userList->count() == 0)
+    if (userList.GetCount() == 0)
         return;
     repairSelection();
     if (!OpenDatabase() || !OpenUserTable())
         return;
     if (UserRecordset.IsBOF()) {
-        showWindowMessage(window(), QStringLiteral("无注册用户！"), kHint);
+        showWindowMessage(this, u"无注册用户！", kHint);
     } else {
         UserRecordset.MoveFirst();
-        if (showWindowMessage(window(), QStringLiteral("您确定要删除所有用户吗？"), kDeleteCaption,
+        if (showWindowMessage(this, u"您确定要删除所有用户吗？", kDeleteCaption,
                               BoxButtons::OkCancel) == IDOK) {
             // One write transaction for every delete; rows deleted before an error stay
             // deleted.
@@ -111,7 +105,7 @@ void CKestrelDlg::OnDeleteAllUsers() {
             batch.commit();
         }
         FillUserList();
-        nameEdit->setText(QString());
+        nameEdit.SetWindowText(u"");
     }
     CloseUserTable();
     CloseDatabase();

@@ -5,46 +5,39 @@
 #include "db/read_snapshot.h"
 #include "db/scanner_objects.h"
 #include "ui/about_dialog.h"
-#include "ui/app_icon.h"
-#include "ui/dialog_template.h"
 #include "ui/message_service.h"
 #include "ui/sleeper.h"
 #include "ui/strings.h"
 #include "ui/system_menu.h"
+#include "ui/dialog_template.h"
 
-#include <QDialog>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
-#include <QSignalBlocker>
-#include <QStringList>
 #include <optional>
 
 namespace kestrel {
 
 CKestrelDlg::CKestrelDlg()
     : CDialog(kMainTemplate),
-      ScannerAccess([this](const QString& text) { showFrameworkMessage(window(), text); }),
-      windowIcon(applicationIcon()) {
+      ScannerAccess([this](std::u16string_view text) { showFrameworkMessage(this, text); }) {
     deviceHandle = -1;
 }
 
 void CKestrelDlg::DoDataExchange(bool saving) {
     if (saving)
         return;
-    addButton = controlAs<QPushButton>(AddButton);
-    deleteButton = controlAs<QPushButton>(DeleteButton);
-    nameEdit = controlAs<QLineEdit>(NameBox);
-    userList = controlAs<QListWidget>(UserList);
+    addButton.bind(*this, AddButton);
+    deleteButton.bind(*this, DeleteButton);
+    nameEdit.bind(*this, NameBox);
+    userList.bind(*this, UserList);
 }
 
 // Window start-up: the About item and icons, then the switch and, only when it is "open",
 // the user list. Item 0 is selected without running the selection handler, so the name box
 // stays empty until the administrator picks a user.
 void CKestrelDlg::OnInitDialog() {
-    setupSystemMenu(window(), loadString(kAboutMenuString),
-                    [this](int command) { dispatch([this, command] { OnSysCommand(command); }); });
-    window()->setWindowIcon(windowIcon);
+    const std::u16string about = loadString(kAboutMenuString);
+    if (!about.empty())
+        AppendAboutItem(about);
+    SetIcons();
 
     onCommand(UserList, [this] { OnUserSelChange(); });
     onCommand(AddButton, [this] { OnAddUser(); });
@@ -76,25 +69,26 @@ void CKestrelDlg::OnSysCommand(int command) {
 // closes nothing. A name without a text form is reported and ends the fill with the items
 // read so far and nothing selected.
 void CKestrelDlg::FillUserList() {
-    userList->clear();
+    userList.ResetContent();
     if (UserRecordset.IsBOF()) {
-        showWindowMessage(window(), QStringLiteral("无注册用户！"), QStringLiteral("提示"));
+        showWindowMessage(this, u"无注册用户！", u"提示");
         return;
     }
-    QStringList names;
+    std::vector<std::u16string> names;
     std::optional<std::uint32_t> unreadable;
     UserRecordset.MoveFirst();
     try {
         // One read transaction for the loop; it ends before the box below can show.
         const ReadSnapshot snapshot(ScannerDatabase);
         while (!UserRecordset.IsEOF()) {
-            names.append(readFieldText(UserRecordset, QString::fromUtf8(kNameColumn)));
+            names.push_back(readFieldText(UserRecordset, kNameColumn));
             UserRecordset.MoveNext();
         }
     } catch (const ConversionError& error) {
         unreadable = error.code();
     }
-    userList->addItems(names); // the items read so far stay, also after a failure
+    for (const std::u16string& name : names) // the items read so far stay, also after a failure
+        userList.AddString(name);
     if (unreadable)
         showConversionFailure(*unreadable);
     else
@@ -112,7 +106,7 @@ void CKestrelDlg::OnUserSelChange() {
     UserRecordset.MoveFirst();
     UserRecordset.Move(selected);
     try {
-        nameEdit->setText(readFieldText(UserRecordset, QString::fromUtf8(kNameColumn)));
+        nameEdit.SetWindowText(readFieldText(UserRecordset, kNameColumn));
     } catch (const ConversionError& error) {
         showConversionFailure(error.code());
     }
@@ -121,41 +115,34 @@ void CKestrelDlg::OnUserSelChange() {
 }
 
 void CKestrelDlg::SetUserControlsEnabled(bool enable) {
-    for (int id : {AddButton, DeleteButton, DeleteAllButton, UserList, NameLabel, NameBox}) {
-        if (QWidget* widget = control(id))
-            widget->setEnabled(enable);
-    }
+    for (int id : {AddButton, DeleteButton, DeleteAllButton, UserList, NameLabel, NameBox})
+        EnableDlgItem(id, enable);
 }
 
 void CKestrelDlg::selectUser(int index) {
-    const QSignalBlocker blocker(userList);
-    if (index >= 0 && index < userList->count())
-        userList->setCurrentRow(index);
-    else
-        userList->setCurrentRow(-1);
+    userList.SetCurSel(index >= 0 && index < userList.GetCount() ? index : -1);
 }
 
 int CKestrelDlg::selectedIndex() const {
-    const int current = userList->currentRow();
-    return current >= 0 && userList->item(current)->isSelected() ? current : -1;
+    return userList.GetCurSel();
 }
 
 void CKestrelDlg::repairSelection() {
     const int selected = selectedIndex();
-    if (selected < 0 || selected > userList->count())
+    if (selected < 0 || selected > userList.GetCount())
         selectUser(0);
 }
 
 void CKestrelDlg::showConversionFailure(std::uint32_t code) {
-    showFrameworkMessage(window(), conversionMessage(code));
+    showFrameworkMessage(this, conversionMessage(code));
 }
 
-void CKestrelDlg::setStatusText(const QString& text) {
+void CKestrelDlg::setStatusText(std::u16string_view text) {
     SetDlgItemText(StatusLine, text);
 }
 
-void CKestrelDlg::showReaderMessage(const QString& text, const QString& caption) {
-    showWindowMessage(window(), text, caption);
+void CKestrelDlg::showReaderMessage(std::u16string_view text, std::u16string_view caption) {
+    showWindowMessage(this, text, caption);
 }
 
 void CKestrelDlg::pause(int milliseconds) {

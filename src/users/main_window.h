@@ -5,15 +5,11 @@
 #include "db/scanner_access.h"
 #include "reader/enrolment_window.h"
 #include "ui/cdialog.h"
+#include "ui/controls.h"
 
-#include <QIcon>
-#include <QString>
 #include <cstdint>
-
-class QCheckBox;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
+#include <string>
+#include <string_view>
 
 namespace kestrel {
 
@@ -34,11 +30,11 @@ class CKestrelDlg : public CDialog, public ScannerAccess, public EnrolmentWindow
 
     CKestrelDlg();
 
-    QIcon windowIcon;
-    QPushButton* addButton = nullptr;
-    QPushButton* deleteButton = nullptr;
-    QLineEdit* nameEdit = nullptr;
-    QListWidget* userList = nullptr;
+    // The control members, bound by the data exchange at each start-up of the window.
+    CButton addButton;
+    CButton deleteButton;
+    CEdit nameEdit;
+    CListBox userList;
 
     // The list and the selection display (their callers have UserRecordset open as stated).
     void FillUserList();
@@ -51,7 +47,7 @@ class CKestrelDlg : public CDialog, public ScannerAccess, public EnrolmentWindow
     void OnSwitchClicked();
 
     // Adding a user: 0 free, 1 present among the first 100 rows, 255 table full.
-    int FindUserByName(const QString& name);
+    int FindUserByName(std::u16string_view name);
     void OnAddUser();
 
     // Deleting users.
@@ -59,11 +55,11 @@ class CKestrelDlg : public CDialog, public ScannerAccess, public EnrolmentWindow
     void OnDeleteAllUsers();
 
     // The system-menu command handler: 16 to 31 open the About box.
-    void OnSysCommand(int command);
+    void OnSysCommand(int command) override;
 
     // EnrolmentWindow: the status line, the reader's message box and the pauses.
-    void setStatusText(const QString& text) override;
-    void showReaderMessage(const QString& text, const QString& caption) override;
+    void setStatusText(std::u16string_view text) override;
+    void showReaderMessage(std::u16string_view text, std::u16string_view caption) override;
     void pause(int milliseconds) override;
 
   protected:

@@ -7,50 +7,47 @@
 #include "db/scanner_objects.h"
 #include "ui/message_service.h"
 
-#include <QCheckBox>
-#include <QDialog>
-#include <QSignalBlocker>
+#include <string>
+#include <string_view>
 
 namespace kestrel {
 
 namespace {
-const QString kOpen = QStringLiteral("open");
-const QString kClose = QStringLiteral("close");
+constexpr std::u16string_view kOpen = u"open";
+constexpr std::u16string_view kClose = u"close";
 } // namespace
 
 // Contract: SwitchRecordset is open. Applies the stored value to the window; returns 1 only
 // for exactly "open" (compared code unit by code unit), 0 for "close" and everything else.
 int CKestrelDlg::ReadSwitchState() {
-    auto* box = controlAs<QCheckBox>(SwitchBox);
-    const QSignalBlocker blocker(box);
     if (SwitchRecordset.IsBOF()) {
-        showWindowMessage(window(), QStringLiteral("指纹开关未设置"), QStringLiteral("指纹开关"));
+        showWindowMessage(this, u"指纹开关未设置", u"指纹开关");
         return 0;
     }
     SwitchRecordset.MoveFirst();
-    QString value;
+    std::u16string value;
     if (!SwitchRecordset.IsEOF()) {
         try {
-            value = readFieldText(SwitchRecordset, QString::fromUtf8(kSwitchColumn));
+            value = readFieldText(SwitchRecordset, kSwitchColumn);
         } catch (const ConversionError& error) {
             showConversionFailure(error.code());
-            box->setChecked(false);
+            CheckDlgButton(SwitchBox, false);
             return 0;
         }
     }
     if (value == kClose) {
         SetUserControlsEnabled(false);
-        setStatusText(QStringLiteral("指纹功能已关闭!"));
-        box->setChecked(false);
+        setStatusText(u"指纹功能已关闭!");
+        CheckDlgButton(SwitchBox, false);
         return 0;
     }
     if (value == kOpen) {
         SetUserControlsEnabled(true);
-        setStatusText(QStringLiteral("指纹功能已开启!"));
-        box->setChecked(true);
+        setStatusText(u"指纹功能已开启!");
+        CheckDlgButton(SwitchBox, true);
         return 1;
     }
-    box->setChecked(false);
+    CheckDlgButton(SwitchBox, false);
     return 0;
 }
 
@@ -59,9 +56,9 @@ int CKestrelDlg::ReadSwitchState() {
 void CKestrelDlg::OnSwitchClicked() {
     if (!OpenDatabase() || !OpenSwitchTable())
         return;
-    const bool on = controlAs<QCheckBox>(SwitchBox)->isChecked();
+    const bool on = IsDlgButtonChecked(SwitchBox);
     if (SwitchRecordset.IsBOF()) {
-        showWindowMessage(window(), QStringLiteral("未设置指纹开关"), QStringLiteral("指纹开关!"));
+        showWindowMessage(this, u"未设置指纹开关", u"指纹开关!");
         CloseSwitchTable();
         CloseDatabase();
         return;
@@ -69,10 +66,10 @@ void CKestrelDlg::OnSwitchClicked() {
     SwitchRecordset.MoveFirst();
     if (!SwitchRecordset.IsEOF()) {
         SwitchRecordset.Edit();
-        SwitchRecordset.SetFieldValue(QString::fromUtf8(kSwitchColumn), on ? kOpen : kClose);
+        SwitchRecordset.SetFieldValue(kSwitchColumn, on ? kOpen : kClose);
         SwitchRecordset.Update();
         SetUserControlsEnabled(on);
-        setStatusText(on ? QStringLiteral("指纹功能已开启!") : QStringLiteral("指纹功能已关闭!"));
+        setStatusText(on ? u"指纹功能已开启!" : u"指纹功能已关闭!");
         if (on && OpenUserTable()) {
             FillUserList();
             CloseUserTable();

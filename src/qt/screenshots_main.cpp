@@ -4,15 +4,18 @@
 #include "admin/login_modify_dialog.h"
 #include "db/database_location.h"
 #include "db/scanner_objects.h"
+#include "linux/linux_services.h"
+#include "qt/qt_text.h"
+#include "qt/qt_window_system.h"
+#include "sim/install_simulated_reader.h"
 #include "tools/sample_database.h"
 #include "ui/about_dialog.h"
 #include "ui/message_service.h"
 #include "users/main_window.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -28,7 +31,7 @@ bool capture(CDialog& dialog, const QString& file, const std::function<void()>& 
         if (prepare)
             prepare();
         QApplication::processEvents();
-        saved = dialog.window()->grab().save(file);
+        saved = qtWindowOf(dialog)->grab().save(file);
         dialog.EndDialog(IDCANCEL);
     });
     dialog.DoModal();
@@ -39,11 +42,12 @@ bool capture(CDialog& dialog, const QString& file, const std::function<void()>& 
 // Message boxes of the main window's start-up are not wanted in a picture.
 class SilentBoxes final : public MessageService {
   public:
-    void frameworkBox(QWidget*, const QString& text, BoxIcon) override {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    void frameworkBox(const CDialog*, std::u16string_view text, BoxIcon) override {
+        std::fprintf(stderr, "message: %s\n", qPrintable(toQString(text)));
     }
-    int windowBox(QWidget*, const QString& text, const QString&, BoxButtons) override {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    int windowBox(const CDialog*, std::u16string_view text, std::u16string_view,
+                  BoxButtons) override {
+        std::fprintf(stderr, "message: %s\n", qPrintable(toQString(text)));
         return IDOK;
     }
 };
@@ -52,6 +56,9 @@ class SilentBoxes final : public MessageService {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    installQtWindowSystem();
+    installLinuxServices();
+    installSimulatedReader();
     if (argc != 2) {
         std::fprintf(stderr, "usage: kestrel-screenshots <folder>\n");
         return 2;
@@ -60,21 +67,23 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(out.path());
 
     QTemporaryDir data;
-    QString error;
-    if (!data.isValid() || !writeSampleDatabase(databasePathIn(data.path()), &error)) {
-        std::fprintf(stderr, "kestrel-screenshots: no sample database: %s\n", qPrintable(error));
+    std::u16string error;
+    const std::u16string folder = toU16(data.path());
+    if (!data.isValid() || !writeSampleDatabase(databasePathIn(folder), &error)) {
+        std::fprintf(stderr, "kestrel-screenshots: no sample database: %s\n",
+                     qPrintable(toQString(error)));
         return 1;
     }
-    setCommonDataFolderLookup([folder = data.path()] { return std::optional<QString>(folder); });
+    setCommonDataFolderLookup([folder] { return std::optional<std::u16string>(folder); });
     {
         Database db;
-        db.Open(databasePathIn(data.path()), false, false, QString::fromUtf8(kConnectText));
+        db.Open(databasePathIn(folder), false, false, kConnectText);
         Recordset users(db);
-        users.Open(Recordset::dbOpenDynaset, QString::fromUtf8(kUserStatement), 0);
-        for (const char* name : {"张伟", "李娜", "王芳", "Zhao Lei", "陈静"}) {
+        users.Open(Recordset::dbOpenDynaset, kUserStatement, 0);
+        for (const char16_t* name : {u"张伟", u"李娜", u"王芳", u"Zhao Lei", u"陈静"}) {
             users.AddNew();
-            users.SetFieldValue(QString::fromUtf8(kNameColumn), QString::fromUtf8(name));
-            users.SetFieldValue(QString::fromUtf8(kTemplateColumn), QString(1024, QChar('0')));
+            users.SetFieldValue(kNameColumn, name);
+            users.SetFieldValue(kTemplateColumn, std::u16string(1024, u'0'));
             users.Update();
         }
         db.Close();
@@ -85,19 +94,18 @@ int main(int argc, char* argv[]) {
     bool ok = true;
     Login login;
     ok &= capture(login, out.filePath("login.png"), [&] {
-        login.controlAs<QLineEdit>(Login::NameBox)->setText("admin");
-        login.controlAs<QLineEdit>(Login::PasswordBox)->setText("123456");
-        login.SetDlgItemText(Login::StatusLine, QStringLiteral("登录失败!"));
+        login.SetDlgItemText(Login::NameBox, u"admin");
+        login.SetDlgItemText(Login::PasswordBox, u"123456");
+        login.SetDlgItemText(Login::StatusLine, u"登录失败!");
     });
     LoginModify modify;
     ok &= capture(modify, out.filePath("login-modify.png"), [&] {
-        modify.SetDlgItemText(LoginModify::StatusLine,
-                              QStringLiteral("两次输入新密码不一致！\n请重新输入！"));
+        modify.SetDlgItemText(LoginModify::StatusLine, u"两次输入新密码不一致！\n请重新输入！");
     });
     CKestrelDlg main;
     ok &= capture(main, out.filePath("main-window.png"), [&] {
-        main.userList->setCurrentRow(1);
-        main.nameEdit->setText(main.userList->item(1)->text());
+        main.userList.SetCurSel(1);
+        main.nameEdit.SetWindowText(main.userList.GetText(1));
     });
     CAboutDlg about;
     ok &= capture(about, out.filePath("about.png"));

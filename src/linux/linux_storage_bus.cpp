@@ -1,4 +1,4 @@
-#include "reader/linux_storage_bus.h"
+#include "linux/linux_storage_bus.h"
 
 #include <algorithm>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #pragma once
-// Turns a dialog template into widgets: one widget per control, found again by its id, sized
-// from dialog units through the dialog font's average character width and height.
+// Turns a dialog template into Qt widgets: one widget per control, found again by its id,
+// sized from dialog units through the dialog font's average character width and height.
 #include <QRect>
 #include <QSize>
 
@@ -11,7 +11,6 @@ class QWidget;
 namespace kestrel {
 
 struct DialogTemplate;
-struct ControlTemplate;
 
 // The font of a template's dialogs at the template's point size.
 QFont dialogFont(int pointSize);

@@ -1,7 +1,7 @@
-#include "reader/hardware_reader.h"
+#include "linux/hardware_reader.h"
 
-#include "reader/dl_module_library.h"
-#include "reader/linux_storage_bus.h"
+#include "linux/dl_module_library.h"
+#include "linux/linux_storage_bus.h"
 #include "reader/reader_backends.h"
 
 namespace kestrel {

@@ -1,7 +1,7 @@
 #pragma once
 // The storage bus on Linux: block devices listed from sysfs, opened under /dev, and SCSI
 // commands sent with the SG_IO ioctl.
-#include "reader/linux_system_calls.h"
+#include "linux/linux_system_calls.h"
 #include "reader/storage_bus.h"
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "reader/dl_module_library.h"
+#include "linux/dl_module_library.h"
 
 #include <dlfcn.h>
 #include <utility>

@@ -1,7 +1,9 @@
-#include "ui/dialog_builder.h"
+#include "qt/qt_dialog_builder.h"
 
-#include "ui/app_icon.h"
+#include "qt/qt_icon.h"
+#include "qt/qt_text.h"
 #include "ui/dialog_template.h"
+#include "ui/dialog_units.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -24,7 +26,7 @@ QString controlName(int id) {
 }
 
 QWidget* makeControl(const ControlTemplate& c, QDialog* dialog) {
-    const QString text = QString::fromUtf8(c.text);
+    const QString text = toQString(c.text);
     switch (c.kind) {
     case ControlKind::Static: {
         auto* label = new QLabel(text, dialog);
@@ -86,14 +88,16 @@ QSize dialogBaseUnits(const QFont& font) {
     const QFontMetrics metrics(font);
     const int sample = metrics.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    const QSize units((sample / 26 + 1) / 2, metrics.height());
+    const QSize units(averageCharWidth(sample), metrics.height());
     measured.insert(key, units);
     return units;
 }
 
 QRect dialogUnitsToPixels(const QRect& units, const QSize& base) {
-    return {units.x() * base.width() / 4, units.y() * base.height() / 8,
-            units.width() * base.width() / 4, units.height() * base.height() / 8};
+    const DialogRect pixels = kestrel::dialogUnitsToPixels(
+        DialogRect{units.x(), units.y(), units.width(), units.height()},
+        BaseUnits{base.width(), base.height()});
+    return {pixels.x, pixels.y, pixels.width, pixels.height};
 }
 
 void buildDialog(QDialog* dialog, const DialogTemplate& tmpl) {
@@ -101,7 +105,7 @@ void buildDialog(QDialog* dialog, const DialogTemplate& tmpl) {
     const QSize base = dialogBaseUnits(font);
 
     dialog->setFont(font);
-    dialog->setWindowTitle(QString::fromUtf8(tmpl.caption));
+    dialog->setWindowTitle(toQString(tmpl.caption));
     dialog->setWindowIcon(applicationIcon());
     dialog->setProperty("templateId", tmpl.id);
     // Caption, system menu with a close button, fixed frame; the main window is an

@@ -1,3 +1,5 @@
+#include "qt/qt_system_menu.h"
+
 #include "ui/system_menu.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "reader/linux_system_calls.h"
+#include "linux/linux_system_calls.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>

@@ -1,4 +1,4 @@
-#include "ui/app_icon.h"
+#include "qt/qt_icon.h"
 
 namespace kestrel {
 

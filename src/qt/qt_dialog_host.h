@@ -1,0 +1,60 @@
+#pragma once
+// The Qt host of one modal run: a QDialog built from the template, whose controls carry out
+// the control verbs and whose notifications, keys and close button become the CDialog's
+// commands.
+#include "ui/dialog_host.h"
+
+#include <memory>
+
+class QDialog;
+class QWidget;
+
+namespace kestrel {
+
+class CDialog;
+class DialogWindow;
+struct DialogTemplate;
+
+class QtDialogHost final : public DialogHost {
+  public:
+    QtDialogHost(CDialog& owner, const DialogTemplate& tmpl);
+    ~QtDialogHost() override;
+
+    QDialog* window() const;
+    QWidget* control(int id) const;
+
+    int runModal() override;
+    void end(int result) override;
+    bool hasControl(int id) const override;
+    std::u16string text(int id) const override;
+    void setText(int id, std::u16string_view text) override;
+    void enable(int id, bool enabled) override;
+    bool isEnabled(int id) const override;
+    void show(int id, bool visible) override;
+    bool isVisible(int id) const override;
+    bool isChecked(int id) const override;
+    void setChecked(int id, bool checked) override;
+    void listReset(int id) override;
+    int listAdd(int id, std::u16string_view text) override;
+    void listDelete(int id, int index) override;
+    int listCount(int id) const override;
+    int listCurSel(int id) const override;
+    void listSetCurSel(int id, int index) override;
+    std::u16string listText(int id, int index) const override;
+    bool listIsSelected(int id, int index) const override;
+    EditSelection editSelection(int id) const override;
+    void setEditSelection(int id, EditSelection selection) override;
+    void scrollCaret(int id) override;
+    void focus(int id) override;
+    void appendAboutItem(std::u16string_view text) override;
+    void setIcons() override;
+
+  private:
+    void wireNotifications();
+
+    CDialog& owner_;
+    const DialogTemplate& template_;
+    std::unique_ptr<DialogWindow> window_;
+};
+
+} // namespace kestrel
