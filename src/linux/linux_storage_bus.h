@@ -1,9 +1,11 @@
 #pragma once
-// The storage bus on Linux: block devices listed from sysfs, opened under /dev, and SCSI
-// commands sent with the SG_IO ioctl.
+// The storage bus on Linux: block devices listed from sysfs, each asked through its SCSI generic
+// node (its block node where it has none) with the SG_IO ioctl; it remembers why a device could
+// not be asked, so that a user without the right to reach the reader can be told so.
 #include "linux/linux_system_calls.h"
 #include "reader/storage_bus.h"
 #include <filesystem>
+#include <map>
 
 namespace kestrel {
 
@@ -19,13 +21,17 @@ class LinuxStorageBus final : public StorageBus {
     void sendCommand(int handle, const ScsiCommand& command, std::uint8_t* reply,
                      std::size_t replyLength, std::chrono::milliseconds timeout) override;
     void close(int handle) override;
+    std::vector<DeviceRefusal> refusals() const override;
 
   private:
     StorageDeviceType typeOf(const std::string& name) const;
+    std::filesystem::path scsiGenericNodeOf(const std::string& name) const;
 
     std::filesystem::path sysBlock_;
     std::filesystem::path deviceDir_;
     LinuxSystemCalls calls_;
+    std::map<int, std::string> openNodes_; // handle -> node, so a refused command names its node
+    std::vector<DeviceRefusal> refusals_;
 };
 
 } // namespace kestrel

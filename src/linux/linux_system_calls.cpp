@@ -1,3 +1,4 @@
+// The real system calls behind the Linux storage bus.
 #include "linux/linux_system_calls.h"
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@ namespace kestrel {
 LinuxSystemCalls LinuxSystemCalls::real() {
     LinuxSystemCalls calls;
     calls.open = [](const char* path, int flags) { return ::open(path, flags); };
+    calls.fstat = [](int fd, struct stat* status) { return ::fstat(fd, status); };
     calls.ioctl = [](int fd, unsigned long request, void* argument) {
         return ::ioctl(fd, request, argument);
     };

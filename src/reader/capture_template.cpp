@@ -4,16 +4,18 @@
 #include "reader/enrolment_texts.h"
 #include "reader/presence_probe.h"
 #include "reader/reader_backends.h"
+#include "reader/reader_missing_text.h"
 
 namespace kestrel {
 
-// Contract: without a reader shows the box and returns 0 before any library call; with one,
+// Contract: without a reader shows the box (with the devices that could not be asked for
+// lack of permission, when there are such) and returns 0 before any library call; with one,
 // closes the probe's handle at once (only the yes or no is needed) and runs the enrolment.
 int CaptureTemplate(EnrolmentWindow& window, std::uint8_t* area, ModuleLibrary& library,
                     StorageBus& bus) {
     const int drive = FindReaderDrive(bus);
     if (drive == StorageBus::kInvalidHandle) {
-        window.showReaderMessage(enrolment_texts::kReaderMissing, enrolment_texts::kBoxCaption);
+        window.showReaderMessage(readerMissingText(bus.refusals()), enrolment_texts::kBoxCaption);
         return 0;
     }
     bus.close(drive);

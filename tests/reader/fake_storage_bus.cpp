@@ -1,9 +1,11 @@
+// The fake storage bus: devices given as data, every call recorded.
 #include "fake_storage_bus.h"
 
 namespace kestrel::test {
 
-// Contract: the devices in the order given.
+// Contract: the devices in the order given; forgets the refusals of the previous listing.
 std::vector<StorageDevice> FakeStorageBus::candidates() {
+    refusals_.clear();
     std::vector<StorageDevice> list;
     for (const FakeDevice& device : devices_) {
         list.push_back({device.name.toStdString(), device.type});
@@ -11,11 +13,13 @@ std::vector<StorageDevice> FakeStorageBus::candidates() {
     return list;
 }
 
-// Contract: a handle is the device's index plus kFirstHandle; an unopenable device gives -1.
+// Contract: a handle is the device's index plus kFirstHandle; an unopenable device gives -1 and
+// its refusal is remembered.
 int FakeStorageBus::open(const std::string& deviceName) {
     for (int i = 0; i < devices_.size(); ++i) {
         if (devices_[i].name.toStdString() == deviceName) {
             if (!devices_[i].openable) {
+                refusals_.push_back({"/dev/" + deviceName, devices_[i].refusal});
                 return kInvalidHandle;
             }
             opened << devices_[i].name;

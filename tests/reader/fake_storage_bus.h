@@ -14,6 +14,8 @@ struct FakeDevice {
     StorageDeviceType type = StorageDeviceType::Removable;
     bool openable = true;
     QByteArray reply; // bytes the device sends back, at most the length asked for
+    // Why an unopenable device could not be opened; remembered under the node "/dev/<name>".
+    RefusalReason refusal = RefusalReason::NoReadWriteAccess;
 };
 
 struct SentCommand {
@@ -36,6 +38,7 @@ class FakeStorageBus : public StorageBus {
     void sendCommand(int handle, const ScsiCommand& command, std::uint8_t* reply,
                      std::size_t replyLength, std::chrono::milliseconds timeout) override;
     void close(int handle) override;
+    std::vector<DeviceRefusal> refusals() const override { return refusals_; }
 
     // The device a handle stands for; empty for an unknown handle.
     QString deviceOf(int handle) const;
@@ -46,6 +49,7 @@ class FakeStorageBus : public StorageBus {
 
   private:
     QList<FakeDevice> devices_;
+    std::vector<DeviceRefusal> refusals_;
 };
 
 } // namespace kestrel::test

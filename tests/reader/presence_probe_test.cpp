@@ -33,6 +33,7 @@ class PresenceProbeTest : public QObject {
     void findsTheFirstReader_data();
     void findsTheFirstReader();
     void probeNeitherOpensNorCloses();
+    void refusalsDescribeTheLastRunOnly();
 };
 
 void PresenceProbeTest::findsTheFirstReader_data() {
@@ -102,6 +103,20 @@ void PresenceProbeTest::probeNeitherOpensNorCloses() {
     QCOMPARE(bus.sent.size(), 2);
     QVERIFY(bus.opened.isEmpty());
     QVERIFY(bus.closed.isEmpty());
+}
+
+// The probe lists the candidates anew on every run, so the bus's refusals tell why this run
+// found no reader, not an earlier one.
+void PresenceProbeTest::refusalsDescribeTheLastRunOnly() {
+    FakeDevice busy = unopenable("sdb");
+    busy.refusal = RefusalReason::Busy;
+    FakeStorageBus bus({busy, removable("sdc", QByteArray("\x55\x34", 2))});
+    const std::vector<DeviceRefusal> expected{{"/dev/sdb", RefusalReason::Busy}};
+    for (int run = 0; run < 2; ++run) {
+        QCOMPARE(FindReaderDrive(bus), -1);
+        QVERIFY(bus.refusals() == expected);
+    }
+    QCOMPARE(bus.opened, (QStringList{"sdc", "sdc"}));
 }
 
 QTEST_GUILESS_MAIN(PresenceProbeTest)
