@@ -1,9 +1,9 @@
 #include "gui_support.h"
 
+#include "linux/linux_services.h"
+#include "qt/qt_dialog_builder.h"
 #include "ui/cdialog.h"
-#include "ui/dialog_builder.h"
 
-#include <QApplication>
 #include <QDeadlineTimer>
 #include <QTimer>
 #include <QVariant>
@@ -26,15 +26,16 @@ QStringList MessageRecorder::texts() const {
     return out;
 }
 
-void MessageRecorder::frameworkBox(QWidget*, const QString& text, BoxIcon icon) {
-    boxes.append({RecordedBox::Framework, text, QString(), icon, BoxButtons::Ok});
+void MessageRecorder::frameworkBox(const CDialog*, std::u16string_view text, BoxIcon icon) {
+    boxes.append({RecordedBox::Framework, test::qs(text), QString(), icon, BoxButtons::Ok});
     if (onBox)
         onBox(boxes.last());
 }
 
-int MessageRecorder::windowBox(QWidget*, const QString& text, const QString& caption,
-                               BoxButtons buttons) {
-    boxes.append({RecordedBox::Window, text, caption, BoxIcon::Warning, buttons});
+int MessageRecorder::windowBox(const CDialog*, std::u16string_view text,
+                               std::u16string_view caption, BoxButtons buttons) {
+    boxes.append(
+        {RecordedBox::Window, test::qs(text), test::qs(caption), BoxIcon::Warning, buttons});
     if (onBox)
         onBox(boxes.last());
     if (buttons == BoxButtons::Ok)
@@ -106,7 +107,7 @@ void whenDialogShown(int templateId, std::function<void(QWidget*)> steps, bool* 
 int runModal(CDialog& dialog, const std::function<void()>& steps) {
     whenDialogShown(dialog.templateId(), [&dialog, steps](QWidget*) {
         steps();
-        if (dialog.window() && dialog.window()->isVisible())
+        if (qtWindowOf(dialog) && qtWindowOf(dialog)->isVisible())
             dialog.EndDialog(IDCANCEL);
     });
     return dialog.DoModal();
@@ -114,6 +115,11 @@ int runModal(CDialog& dialog, const std::function<void()>& steps) {
 
 QWidget* controlIn(QWidget* window, int id) {
     return findControl(window, id);
+}
+
+void installTestPlatform() {
+    installQtWindowSystem();
+    installLinuxServices();
 }
 
 } // namespace kestrel

@@ -1,12 +1,16 @@
 #pragma once
 // Seams for GUI tests: a message service that records every box and answers from a script,
 // a sleeper that records pauses and returns at once, and helpers that act inside modal runs.
+#include "qt/qt_window_system.h"
+#include "qt_u16.h"
 #include "ui/message_service.h"
 #include "ui/sleeper.h"
 
+#include <QApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QtTest>
 #include <functional>
 
 class QWidget;
@@ -35,8 +39,8 @@ class MessageRecorder final : public MessageService {
     std::function<void(const RecordedBox&)> onBox;
 
     QStringList texts() const;
-    void frameworkBox(QWidget* owner, const QString& text, BoxIcon icon) override;
-    int windowBox(QWidget* owner, const QString& text, const QString& caption,
+    void frameworkBox(const CDialog* owner, std::u16string_view text, BoxIcon icon) override;
+    int windowBox(const CDialog* owner, std::u16string_view text, std::u16string_view caption,
                   BoxButtons buttons) override;
 };
 
@@ -68,4 +72,18 @@ int runModal(CDialog& dialog, const std::function<void()>& steps);
 // The control with that id in a dialog window.
 QWidget* controlIn(QWidget* window, int id);
 
+// The window system and services of the Linux program, as its executables install them.
+void installTestPlatform();
+
 } // namespace kestrel
+
+// QTEST_MAIN for tests of windows: the application, then the program's platform.
+#define KESTREL_GUI_TEST_MAIN(TestObject)                                                          \
+    int main(int argc, char* argv[]) {                                                             \
+        QApplication app(argc, argv);                                                              \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        kestrel::installTestPlatform();                                                            \
+        TestObject tc;                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }

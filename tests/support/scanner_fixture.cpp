@@ -5,6 +5,8 @@
 #include "db/database_location.h"
 #include "db/scanner_objects.h"
 #include "db/sqlite_values.h"
+#include "linux/linux_services.h"
+#include "qt_u16.h"
 #include "tools/sample_database.h"
 
 #include <QDir>
@@ -57,7 +59,7 @@ StatementPtr prepareBound(sqlite3* db, const QString& sql, const QVariantList& b
             break;
         default:
             rc = value.isNull() ? sqlite3_bind_null(raw, i + 1)
-                                : kestrel::bindText(raw, i + 1, value.toString());
+                                : kestrel::bindText(raw, i + 1, u16(value.toString()));
             break;
         }
         if (rc != SQLITE_OK)
@@ -72,15 +74,17 @@ ScannerFixture::ScannerFixture() {
     if (!dir_.isValid())
         fail(QStringLiteral("cannot make a temporary folder: %1").arg(dir_.errorString()));
     folder_ = QDir::cleanPath(dir_.path());
-    path_ = kestrel::databasePathIn(folder_);
+    path_ = qs(kestrel::databasePathIn(u16(folder_)));
+    // The program's own lookup finds the database: the Linux one, reading XDG_DATA_DIRS.
+    kestrel::installLinuxServices();
 
     hadDataDirs_ = qEnvironmentVariableIsSet("XDG_DATA_DIRS");
     previousDataDirs_ = qgetenv("XDG_DATA_DIRS");
     qputenv("XDG_DATA_DIRS", QFile::encodeName(folder_));
 
-    QString error;
-    if (!kestrel::writeSampleDatabase(path_, &error))
-        fail(error);
+    std::u16string error;
+    if (!kestrel::writeSampleDatabase(u16(path_), &error))
+        fail(qs(error));
 
     sqlite3* raw = nullptr;
     const int rc =
@@ -124,8 +128,16 @@ QList<QVariantList> ScannerFixture::rows(const QString& sql, const QVariantList&
             const kestrel::FieldValue value = kestrel::columnValue(raw, column);
             row << std::visit(
                 [](const auto& v) -> QVariant {
-                    if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::monostate>)
+                    using T = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<T, std::monostate>)
                         return QVariant();
+                    else if constexpr (std::is_same_v<T, std::u16string>)
+                        return qs(v);
+                    else if constexpr (std::is_same_v<T, kestrel::FieldBytes>)
+                        return QByteArray(reinterpret_cast<const char*>(v.data()),
+                                          static_cast<qsizetype>(v.size()));
+                    else if constexpr (std::is_same_v<T, std::int64_t>)
+                        return QVariant::fromValue(static_cast<qint64>(v));
                     else
                         return QVariant::fromValue(v);
                 },
@@ -139,7 +151,7 @@ QList<QVariantList> ScannerFixture::rows(const QString& sql, const QVariantList&
 }
 
 kestrel::ScannerAccess openUserTable() {
-    kestrel::ScannerAccess access([](const QString&) {});
+    kestrel::ScannerAccess access([](std::u16string_view) {});
     if (access.OpenDatabase())
         access.OpenUserTable();
     return access;

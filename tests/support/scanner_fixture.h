@@ -4,6 +4,7 @@
 // it, and a second connection through which the test plays "the scanner's software".
 #include "db/scanner_access.h"
 #include "db/sqlite_handles.h"
+#include "qt_u16.h"
 
 #include <QByteArray>
 #include <QList>
