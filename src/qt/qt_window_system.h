@@ -1,9 +1,8 @@
 #pragma once
 // The Qt window system (Linux): dialog windows built from their templates as Qt widgets,
 // QMessageBox message boxes, an event-loop sleeper, the About item in the context menu.
+#include <QDialog>
 #include <QWidget>
-
-class QDialog;
 
 namespace kestrel {
 

@@ -9,13 +9,13 @@
 namespace kestrel::test {
 
 inline void typeInto(CDialog& dialog, int box, const QString& text) {
-    auto* edit = dialog.controlAs<QLineEdit>(box);
+    auto* edit = qtControlAs<QLineEdit>(dialog, box);
     edit->clear();
     edit->insert(text);
 }
 
 inline void press(CDialog& dialog, int button) {
-    QTest::mouseClick(dialog.control(button), Qt::LeftButton);
+    QTest::mouseClick(qtControlOf(dialog, button), Qt::LeftButton);
 }
 
 } // namespace kestrel::test

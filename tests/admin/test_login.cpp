@@ -36,14 +36,14 @@ Attempt attemptLogin(const QString& name, const QString& password, int presses =
         for (int i = 0; i < presses; ++i) {
             whenDialogShown(kMainTemplate, [&](QWidget*) {
                 attempt.mainWindowShown = true;
-                QVERIFY(!login.window()->isVisible()); // hidden while the main window runs
+                QVERIFY(!qtWindowOf(login)->isVisible()); // hidden while the main window runs
                 login.mainWindow.EndDialog(IDCANCEL);
             });
             press(login, Login::LoginButton);
             if (attempt.mainWindowShown)
                 return;
         }
-        attempt.status = login.GetDlgItemText(Login::StatusLine);
+        attempt.status = test::qs(login.GetDlgItemText(Login::StatusLine));
     });
     return attempt;
 }
@@ -152,8 +152,8 @@ class TestLogin : public QObject {
             typeInto(login, Login::NameBox, "admin");
             typeInto(login, Login::PasswordBox, "wrong");
             press(login, Login::LoginButton);
-            QCOMPARE(login.GetDlgItemText(Login::StatusLine), QStringLiteral("登录失败!"));
-            QCOMPARE(login.GetDlgItemText(Login::NameBox), QStringLiteral("admin")); // kept
+            QCOMPARE(test::qs(login.GetDlgItemText(Login::StatusLine)), QStringLiteral("登录失败!"));
+            QCOMPARE(test::qs(login.GetDlgItemText(Login::NameBox)), QStringLiteral("admin")); // kept
             typeInto(login, Login::PasswordBox, "123456");
             whenDialogShown(kMainTemplate, [&](QWidget*) {
                 accepted = true;
@@ -207,7 +207,7 @@ class TestLogin : public QObject {
 
     void failedFolderLookupShowsNothing() {
         ScannerFixture db;
-        setCommonDataFolderLookup([] { return std::optional<QString>(); });
+        setCommonDataFolderLookup([] { return std::optional<std::u16string>(); });
         MessageRecorder boxes;
         const Attempt attempt = attemptLogin("admin", "123456", 2);
         setCommonDataFolderLookup({});
@@ -228,5 +228,5 @@ class TestLogin : public QObject {
     }
 };
 
-QTEST_MAIN(TestLogin)
+KESTREL_GUI_TEST_MAIN(TestLogin)
 #include "test_login.moc"

@@ -36,8 +36,8 @@ QString applyChange(const Boxes& boxes, int* result = nullptr) {
         typeInto(dialog, LoginModify::NewPasswordBox, boxes.newPassword);
         typeInto(dialog, LoginModify::RepeatPasswordBox, boxes.repeat);
         press(dialog, IDOK);
-        if (dialog.window() && dialog.window()->isVisible())
-            status = dialog.GetDlgItemText(LoginModify::StatusLine);
+        if (qtWindowOf(dialog) && qtWindowOf(dialog)->isVisible())
+            status = test::qs(dialog.GetDlgItemText(LoginModify::StatusLine));
     });
     if (result)
         *result = r;
@@ -98,7 +98,7 @@ class TestLoginModify : public QObject {
         LoginModify* running = nullptr;
         sleeper.onPause = [&](int) {
             if (running)
-                statusDuringPause = running->GetDlgItemText(LoginModify::StatusLine);
+                statusDuringPause = test::qs(running->GetDlgItemText(LoginModify::StatusLine));
         };
         LoginModify dialog;
         running = &dialog;
@@ -109,7 +109,7 @@ class TestLoginModify : public QObject {
             typeInto(dialog, LoginModify::NewPasswordBox, "'; DROP TABLE Login; --");
             typeInto(dialog, LoginModify::RepeatPasswordBox, "'; DROP TABLE Login; --");
             press(dialog, IDOK);
-            closedByItself = !dialog.window()->isVisible();
+            closedByItself = !qtWindowOf(dialog)->isVisible();
         });
         QVERIFY(closedByItself);
         QCOMPARE(result, IDOK);
@@ -168,11 +168,11 @@ class TestLoginModify : public QObject {
             });
             press(login, Login::ModifyButton);
             QVERIFY(changed);
-            QCOMPARE(login.GetDlgItemText(Login::NameBox), QStringLiteral("old text"));
+            QCOMPARE(test::qs(login.GetDlgItemText(Login::NameBox)), QStringLiteral("old text"));
             typeInto(login, Login::NameBox, "admin");
             typeInto(login, Login::PasswordBox, "123456");
             press(login, Login::LoginButton);
-            QCOMPARE(login.GetDlgItemText(Login::StatusLine), QStringLiteral("登录失败!"));
+            QCOMPARE(test::qs(login.GetDlgItemText(Login::StatusLine)), QStringLiteral("登录失败!"));
             typeInto(login, Login::NameBox, "boss");
             typeInto(login, Login::PasswordBox, "s3cret");
             whenDialogShown(kMainTemplate, [&](QWidget*) {
@@ -185,5 +185,5 @@ class TestLoginModify : public QObject {
     }
 };
 
-QTEST_MAIN(TestLoginModify)
+KESTREL_GUI_TEST_MAIN(TestLoginModify)
 #include "test_login_modify.moc"

@@ -6,6 +6,7 @@
 #include "gui_support.h"
 #include "scanner_fixture.h"
 #include "ui/dialog_template.h"
+#include "qt/qt_system_menu.h"
 #include "ui/system_menu.h"
 #include "users/main_window.h"
 
@@ -95,11 +96,11 @@ class TestWindowFlow : public QObject {
         CKestrelDlg main;
         bool aboutShown = false;
         runModal(main, [&] {
-            const QList<QAction*> actions = main.window()->actions();
+            const QList<QAction*> actions = qtWindowOf(main)->actions();
             QCOMPARE(actions.size(), 2);
             QVERIFY(actions[0]->isSeparator());
             QCOMPARE(actions[1]->text(), QStringLiteral("关于 Kestrel(&A)..."));
-            const QString status = main.GetDlgItemText(CKestrelDlg::StatusLine);
+            const QString status = test::qs(main.GetDlgItemText(CKestrelDlg::StatusLine));
             whenDialogShown(kAboutTemplate, [&](QWidget* about) {
                 aboutShown = true;
                 auto labels = about->findChildren<QLabel*>();
@@ -110,8 +111,8 @@ class TestWindowFlow : public QObject {
             });
             actions[1]->trigger();
             QVERIFY(aboutShown);
-            QVERIFY(main.window()->isVisible());
-            QCOMPARE(main.GetDlgItemText(CKestrelDlg::StatusLine), status);
+            QVERIFY(qtWindowOf(main)->isVisible());
+            QCOMPARE(test::qs(main.GetDlgItemText(CKestrelDlg::StatusLine)), status);
         });
     }
 
@@ -150,5 +151,5 @@ class TestWindowFlow : public QObject {
     }
 };
 
-QTEST_MAIN(TestWindowFlow)
+KESTREL_GUI_TEST_MAIN(TestWindowFlow)
 #include "test_window_flow.moc"

@@ -5,6 +5,7 @@
 #include "ui/cdialog.h"
 
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>

@@ -64,60 +64,60 @@ class TestDialogCommands : public QObject {
         PlainDialog dialog;
         QWidget* seenWindow = nullptr;
         const int got = runModal(dialog, [&] {
-            QDialog* w = dialog.window();
+            QDialog* w = qtWindowOf(dialog);
             seenWindow = w;
             if (how == "enter")
-                QTest::keyClick(dialog.control(1018), Qt::Key_Return);
+                QTest::keyClick(qtControlOf(dialog, 1018), Qt::Key_Return);
             else if (how == "ok")
-                QTest::mouseClick(dialog.control(1), Qt::LeftButton);
+                QTest::mouseClick(qtControlOf(dialog, 1), Qt::LeftButton);
             else if (how == "esc")
-                QTest::keyClick(dialog.control(1018), Qt::Key_Escape);
+                QTest::keyClick(qtControlOf(dialog, 1018), Qt::Key_Escape);
             else if (how == "cancel")
-                QTest::mouseClick(dialog.control(2), Qt::LeftButton);
+                QTest::mouseClick(qtControlOf(dialog, 2), Qt::LeftButton);
             else
                 w->close();
             QVERIFY(!w->isVisible());
         });
         QVERIFY(seenWindow);
         QCOMPARE(got, result);
-        QVERIFY(!dialog.window()); // the window of the run is gone
+        QVERIFY(!qtWindowOf(dialog)); // the window of the run is gone
     }
 
     void enterOnAFocusedButtonPressesThatButton() {
         RecordingDialog dialog;
         runModal(dialog, [&] {
-            dialog.control(3)->setFocus();
-            QTest::keyClick(dialog.control(3), Qt::Key_Return);
-            dialog.control(1012)->setFocus();
-            QTest::keyClick(dialog.control(1012), Qt::Key_Enter);
-            QTest::keyClick(dialog.control(1012), Qt::Key_Escape);
-            dialog.window()->close();
+            qtControlOf(dialog, 3)->setFocus();
+            QTest::keyClick(qtControlOf(dialog, 3), Qt::Key_Return);
+            qtControlOf(dialog, 1012)->setFocus();
+            QTest::keyClick(qtControlOf(dialog, 1012), Qt::Key_Enter);
+            QTest::keyClick(qtControlOf(dialog, 1012), Qt::Key_Escape);
+            qtWindowOf(dialog)->close();
             QCOMPARE(dialog.commands, (QList<int>{3, 1, 2, 2}));
-            QVERIFY(dialog.window()->isVisible()); // the handlers chose not to end it
+            QVERIFY(qtWindowOf(dialog)->isVisible()); // the handlers chose not to end it
         });
     }
 
     void eachRunStartsFromTheTemplate() {
         PlainDialog dialog;
         runModal(dialog, [&] {
-            dialog.SetDlgItemText(1022, QStringLiteral("旧的"));
-            dialog.SetDlgItemText(1018, QStringLiteral("abc"));
+            dialog.SetDlgItemText(1022, u"旧的");
+            dialog.SetDlgItemText(1018, u"abc");
         });
         runModal(dialog, [&] {
-            QCOMPARE(dialog.GetDlgItemText(1022), QString());
-            QCOMPARE(dialog.GetDlgItemText(1018), QString());
+            QCOMPARE(dialog.GetDlgItemText(1022), std::u16string());
+            QCOMPARE(dialog.GetDlgItemText(1018), std::u16string());
         });
     }
 
     void pauseKeepsTheEventLoopTurning() {
         PlainDialog dialog;
         runModal(dialog, [&] {
-            auto* box = dialog.controlAs<QLineEdit>(1018);
+            auto* box = qtControlAs<QLineEdit>(dialog, 1018);
             box->setFocus();
             bool timerRan = false;
             QTimer::singleShot(20, [&] { timerRan = true; });
             // The status text set before the pause is painted during it.
-            auto* status = dialog.controlAs<QLabel>(1022);
+            auto* status = qtControlAs<QLabel>(dialog, 1022);
             status->setText(QStringLiteral("请离开手指"));
             PaintCounter paints;
             status->installEventFilter(&paints);
@@ -132,5 +132,5 @@ class TestDialogCommands : public QObject {
     }
 };
 
-QTEST_MAIN(TestDialogCommands)
+KESTREL_GUI_TEST_MAIN(TestDialogCommands)
 #include "test_dialog_commands.moc"

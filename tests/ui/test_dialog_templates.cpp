@@ -2,7 +2,7 @@
 // tab order, its position from the template, the fixed frame and the initial focus.
 #include "gui_support.h"
 #include "ui/cdialog.h"
-#include "ui/dialog_builder.h"
+#include "qt/qt_dialog_builder.h"
 #include "ui/dialog_template.h"
 
 #include <QAbstractButton>
@@ -95,7 +95,7 @@ class TestDialogTemplates : public QObject {
 
         CDialog dialog(templateId);
         runModal(dialog, [&] {
-            QDialog* window = dialog.window();
+            QDialog* window = qtWindowOf(dialog);
             QCOMPARE(window->windowTitle(), caption);
             // A fixed frame: the size cannot change.
             QCOMPARE(window->minimumSize(), window->maximumSize());
@@ -103,7 +103,7 @@ class TestDialogTemplates : public QObject {
 
             QWidget* previousFocusable = nullptr;
             for (const Expected& e : expected) {
-                QWidget* w = dialog.control(e.id);
+                QWidget* w = qtControlOf(dialog, e.id);
                 QVERIFY2(w, qPrintable(QString("control %1 missing").arg(e.id)));
                 QCOMPARE(QString(w->metaObject()->className()), QString(e.className));
                 QCOMPARE(widgetText(w), QString::fromUtf8(e.text));
@@ -120,18 +120,18 @@ class TestDialogTemplates : public QObject {
                     previousFocusable = w;
                 }
             }
-            QTRY_COMPARE(window->focusWidget(), dialog.control(initialFocus));
+            QTRY_COMPARE(window->focusWidget(), qtControlOf(dialog, initialFocus));
 
             // Positions come from the template through the dialog font's base units.
             const DialogTemplate& tmpl = dialogTemplate(templateId);
             const QSize base = dialogBaseUnits(window->font());
             for (const ControlTemplate& c : tmpl.controls) {
-                if (QWidget* w = dialog.control(c.id))
+                if (QWidget* w = qtControlOf(dialog, c.id))
                     QCOMPARE(w->geometry(),
                              dialogUnitsToPixels(QRect(c.x, c.y, c.width, c.height), base));
             }
         });
-        QVERIFY(!dialog.window());
+        QVERIFY(!qtWindowOf(dialog));
     }
 
     void everyTextFitsItsControl() {
@@ -139,10 +139,10 @@ class TestDialogTemplates : public QObject {
         for (int id : {kLoginTemplate, kLoginModifyTemplate, kMainTemplate, kAboutTemplate}) {
             CDialog dialog(id);
             runModal(dialog, [&] {
-                for (auto* b : dialog.window()->findChildren<QPushButton*>())
+                for (auto* b : qtWindowOf(dialog)->findChildren<QPushButton*>())
                     QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) <= b->width(),
                              qPrintable(b->text()));
-                for (auto* l : dialog.window()->findChildren<QLabel*>()) {
+                for (auto* l : qtWindowOf(dialog)->findChildren<QLabel*>()) {
                     if (l->text().isEmpty())
                         continue;
                     QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width() &&
@@ -154,5 +154,5 @@ class TestDialogTemplates : public QObject {
     }
 };
 
-QTEST_MAIN(TestDialogTemplates)
+KESTREL_GUI_TEST_MAIN(TestDialogTemplates)
 #include "test_dialog_templates.moc"

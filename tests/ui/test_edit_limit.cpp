@@ -65,7 +65,7 @@ class TestEditLimit : public QObject {
 
         LimitedDialog dialog;
         runModal(dialog, [&] {
-            auto* box = dialog.controlAs<QLineEdit>(1012);
+            auto* box = qtControlAs<QLineEdit>(dialog, 1012);
             box->setText(start);
             box->setCursorPosition(caret);
             if (paste)
@@ -80,7 +80,7 @@ class TestEditLimit : public QObject {
     void megabytePasteLeavesFiftyAndStaysResponsive() {
         LimitedDialog dialog;
         runModal(dialog, [&] {
-            auto* box = dialog.controlAs<QLineEdit>(1012);
+            auto* box = qtControlAs<QLineEdit>(dialog, 1012);
             box->insert(QString(1 << 20, QChar(u'指')));
             QCOMPARE(box->text(), QString(50, QChar(u'指')));
             QTest::keyClick(box, Qt::Key_Backspace);
@@ -91,11 +91,11 @@ class TestEditLimit : public QObject {
     void handlersReadTheWholeBox() {
         LimitedDialog dialog;
         runModal(dialog, [&] {
-            dialog.SetDlgItemText(1012, digits(50));
-            QCOMPARE(dialog.GetDlgItemText(1012), digits(50));
+            dialog.SetDlgItemText(1012, test::u16(digits(50)));
+            QCOMPARE(test::qs(dialog.GetDlgItemText(1012)), digits(50));
         });
     }
 };
 
-QTEST_MAIN(TestEditLimit)
+KESTREL_GUI_TEST_MAIN(TestEditLimit)
 #include "test_edit_limit.moc"

@@ -59,7 +59,7 @@ class TestMessageBoxes : public QObject {
         QFETCH(QMessageBox::Icon, shown);
         SeenBox seen;
         answerNextBox(&seen, pressOk);
-        showFrameworkMessage(nullptr, QStringLiteral("数据库连接失败!"), icon);
+        showFrameworkMessage(nullptr, u"数据库连接失败!", icon);
         QCOMPARE(seen.caption, QCoreApplication::applicationName());
         QCOMPARE(seen.caption, QStringLiteral("test_message_boxes"));
         QCOMPARE(seen.text, QStringLiteral("数据库连接失败!"));
@@ -92,8 +92,7 @@ class TestMessageBoxes : public QObject {
             else
                 box->close();
         });
-        const int answer = showWindowMessage(nullptr, QStringLiteral("您确定要删除该用户吗？"),
-                                             QStringLiteral("删除用户"), buttons);
+        const int answer = showWindowMessage(nullptr, u"您确定要删除该用户吗？", u"删除用户", buttons);
         QCOMPARE(answer, result);
         QCOMPARE(seen.caption, QStringLiteral("删除用户"));
         QCOMPARE(seen.icon, QMessageBox::NoIcon);
@@ -108,7 +107,7 @@ class TestMessageBoxes : public QObject {
             QCOMPARE(box->textFormat(), Qt::PlainText);
             box->button(QMessageBox::Ok)->click();
         });
-        showFrameworkMessage(nullptr, QStringLiteral("<b>no such column</b>"));
+        showFrameworkMessage(nullptr, u"<b>no such column</b>");
         QCOMPARE(seen.text, QStringLiteral("<b>no such column</b>"));
     }
 
@@ -132,9 +131,9 @@ class TestMessageBoxes : public QObject {
                     if (++presses > 1)
                         return;
                     if (kind == 0)
-                        throw DatabaseError(QStringLiteral("no such table: USER"));
+                        throw DatabaseError(1, u"no such table: USER");
                     if (kind == 1)
-                        throw DatabaseError(QString());
+                        throw DatabaseError(1, u"");
                     throw std::runtime_error("unexpected");
                 });
             }
@@ -142,18 +141,18 @@ class TestMessageBoxes : public QObject {
 
         MessageRecorder recorder;
         runModal(dialog, [&] {
-            auto* button = qobject_cast<QPushButton*>(dialog.control(3));
+            auto* button = qobject_cast<QPushButton*>(qtControlOf(dialog, 3));
             QTest::mouseClick(button, Qt::LeftButton);
             QCOMPARE(recorder.boxes.size(), 1);
             QCOMPARE(recorder.boxes[0].kind, RecordedBox::Framework);
             QCOMPARE(recorder.boxes[0].icon, BoxIcon::Stop);
             QCOMPARE(recorder.boxes[0].text, shown);
-            QVERIFY(dialog.window()->isVisible());
+            QVERIFY(qtWindowOf(dialog)->isVisible());
             QTest::mouseClick(button, Qt::LeftButton);
             QCOMPARE(dialog.presses, 2);
         });
     }
 };
 
-QTEST_MAIN(TestMessageBoxes)
+KESTREL_GUI_TEST_MAIN(TestMessageBoxes)
 #include "test_message_boxes.moc"
