@@ -2,6 +2,7 @@
 // compares the whole timeline of library calls, pauses, status texts and boxes, so the order
 // (pause, then prompt, then the count) is checked together with the result and the area.
 #include "fake_storage_bus.h"
+#include "linux/hardware_reader.h"
 #include "reader/capture_template.h"
 #include "reader/reader_backends.h"
 #include "recording_window.h"
@@ -62,6 +63,7 @@ class CaptureTemplateTest : public QObject {
   private slots:
     void enrols_data();
     void enrols();
+    void noReaderCallsNothing_data();
     void noReaderCallsNothing();
     void storesTheLengthInTheWindow();
     void twoEnrolmentsInARow();
@@ -183,22 +185,50 @@ void CaptureTemplateTest::enrols() {
     QCOMPARE(bus.closed, QStringList{"sdb"});
 }
 
+// No reader: the box names what the bus could not reach for lack of permission, and nothing
+// else happens.
+void CaptureTemplateTest::noReaderCallsNothing_data() {
+    QTest::addColumn<QList<FakeDevice>>("devices");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<QString>("timeline");
+    QTest::addColumn<QString>("box"); // "text|caption"; "：" is the full-width colon U+FF1A
+
+    QTest::newRow("the only answering device is not removable, the removable one answers 55 34")
+        << QList<FakeDevice>{{"sda", StorageDeviceType::Other, true, QByteArray("\x55\x33", 2)},
+                             {"sdb", StorageDeviceType::Removable, true, QByteArray("\x55\x34", 2)}}
+        << QStringList{"sdb"} << "box:MISSING/ADD" << QStringLiteral("未连接指纹仪!|添加用户!");
+    QTest::newRow("a refusal that is not about permission: the system's line alone")
+        << QList<FakeDevice>{{"sdb", StorageDeviceType::Removable, false, QByteArray("\x55\x33", 2),
+                              RefusalReason::Busy}}
+        << QStringList{} << "box:MISSING/ADD" << QStringLiteral("未连接指纹仪!|添加用户!");
+    QTest::newRow("the reader's node may not be opened for reading and writing")
+        << QList<FakeDevice>{{"sdb", StorageDeviceType::Removable, false, QByteArray("\x55\x33", 2),
+                              RefusalReason::NoReadWriteAccess}}
+        << QStringList{} << QStringLiteral("box:?未连接指纹仪!\n/dev/sdb\uFF1A没有读写权限/ADD")
+        << QStringLiteral("未连接指纹仪!\n/dev/sdb\uFF1A没有读写权限|添加用户!");
+}
+
 void CaptureTemplateTest::noReaderCallsNothing() {
+    QFETCH(QList<FakeDevice>, devices);
+    QFETCH(QStringList, opened);
+    QFETCH(QString, timeline);
+    QFETCH(QString, box);
+
     QStringList recorded;
     RecordingWindow window(&recorded);
     ScriptedModuleLibrary library(ModuleScript{.images = {0, 2, 0}}, &recorded);
-    FakeStorageBus bus({{"sda", StorageDeviceType::Other, true, QByteArray("\x55\x33", 2)},
-                        {"sdb", StorageDeviceType::Removable, true, QByteArray("\x55\x34", 2)}});
+    FakeStorageBus bus(devices);
     std::array<std::uint8_t, 512> buffer;
     buffer.fill(kUntouched);
 
     QCOMPARE(CaptureTemplate(window, buffer.data(), library, bus), 0);
-    QCOMPARE(recorded.join(' '), QString("box:MISSING/ADD"));
-    QCOMPARE(window.boxes, QStringList{QStringLiteral("未连接指纹仪!|添加用户!")});
+    QCOMPARE(recorded.join(' '), timeline);
+    QCOMPARE(window.boxes, QStringList{box});
     QCOMPARE(library.libraryCalls, 0);
     QVERIFY(window.statuses.isEmpty());
     QCOMPARE(window.deviceHandle, -1);
     QCOMPARE(areaContent(buffer), QString("untouched"));
+    QCOMPARE(bus.opened, opened);
     QCOMPARE(bus.closed, bus.opened);
 }
 
@@ -241,12 +271,15 @@ void CaptureTemplateTest::usesTheInstalledBackends() {
     installReaderBackends(&library, &bus);
     std::array<std::uint8_t, 512> buffer{};
     const int result = CaptureTemplate(window, buffer.data());
-    installReaderBackends(nullptr, nullptr);
+    // Back to the backends the program installs, so nothing points at this test's objects.
+    installHardwareReader();
 
     QCOMPARE(result, 1);
     QCOMPARE(recorded.join(' '), QString("open get gen1 get get gen2 reg up close"));
     QVERIFY(&installedModuleLibrary() != &library);
     QVERIFY(&installedStorageBus() != &bus);
+    QVERIFY(&installedModuleLibrary() == &hardwareModuleLibrary());
+    QVERIFY(&installedStorageBus() == &hardwareStorageBus());
 }
 
 QTEST_GUILESS_MAIN(CaptureTemplateTest)

@@ -1,6 +1,6 @@
 // The hardware module library loader: calls reach a real shared object with their arguments,
 // and a missing library or function is an open that failed, never a crash.
-#include "reader/dl_module_library.h"
+#include "linux/dl_module_library.h"
 #include <QTest>
 #include <array>
 #include <dlfcn.h>

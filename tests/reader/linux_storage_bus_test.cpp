@@ -1,7 +1,7 @@
 // The Linux storage bus on a fake sysfs tree with its system calls replaced: the candidates, their
 // types and order, the node each is asked through, the open flags, the SG_IO request it builds,
 // and the reasons it remembers for a device it could not ask.
-#include "reader/linux_storage_bus.h"
+#include "linux/linux_storage_bus.h"
 #include "reader/presence_probe.h"
 #include "reader/reader_missing_text.h"
 #include <QDir>

@@ -1,5 +1,7 @@
+// The recording enrolment window: every status text, pause and box as a timeline token.
 #include "recording_window.h"
 
+#include "qt_u16.h"
 #include <numeric>
 
 namespace kestrel::test {
@@ -24,15 +26,18 @@ QString RecordingWindow::alias(const QString& text) {
 }
 
 // Contract: records the text and its token.
-void RecordingWindow::setStatusText(const QString& text) {
-    statuses << text;
-    *timeline_ << alias(text);
+void RecordingWindow::setStatusText(std::u16string_view text) {
+    const QString shown = qs(text);
+    statuses << shown;
+    *timeline_ << alias(shown);
 }
 
 // Contract: records the box as "box:TEXT/CAPTION" tokens.
-void RecordingWindow::showReaderMessage(const QString& text, const QString& caption) {
-    boxes << text + "|" + caption;
-    *timeline_ << "box:" + alias(text) + "/" + alias(caption);
+void RecordingWindow::showReaderMessage(std::u16string_view text, std::u16string_view caption) {
+    const QString shownText = qs(text);
+    const QString shownCaption = qs(caption);
+    boxes << shownText + "|" + shownCaption;
+    *timeline_ << "box:" + alias(shownText) + "/" + alias(shownCaption);
 }
 
 // Contract: returns at once; the length goes to the record.

@@ -3,6 +3,7 @@
 // and message box into a timeline of short tokens that a test compares as one string.
 #include "reader/enrolment_window.h"
 #include <QStringList>
+#include <string_view>
 
 namespace kestrel::test {
 
@@ -12,8 +13,9 @@ class RecordingWindow : public EnrolmentWindow {
     // interleave as they happened.
     explicit RecordingWindow(QStringList* timeline) : timeline_(timeline) {}
 
-    void setStatusText(const QString& text) override;
-    void showReaderMessage(const QString& text, const QString& caption) override;
+    // Both record the texts as QStrings, so the lists and timeline compare as before.
+    void setStatusText(std::u16string_view text) override;
+    void showReaderMessage(std::u16string_view text, std::u16string_view caption) override;
     void pause(int milliseconds) override;
 
     QStringList statuses;
