@@ -25,9 +25,9 @@ namespace kestrel {
 
 namespace {
 
-// A list box tells its dialog of every selection the administrator makes, as a click on an
-// item does on a dialog platform: also a click on the item already selected (item 0 after
-// start-up), which Qt does not report as a change. Selections the program makes run no
+// A list box tells its dialog of every selection the administrator makes, also of a click on
+// the item already selected (item 0 after start-up), which Qt does not report as a change:
+// clicking the highlighted user must show its name like clicking any other. Selections the program makes run no
 // handler: the host makes them under a QSignalBlocker. Lives as long as the list.
 class ListSelectionNotifier final : public QObject {
   public:

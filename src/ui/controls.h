@@ -1,7 +1,8 @@
 #pragma once
-// Control members bound to a dialog's control by id, in the words of the dialog platform
-// (CButton, CEdit, CListBox). They hold no window of their own: every call is a control verb
-// of the owning CDialog, so a member works in each modal run and does nothing outside one.
+// Control members bound to a dialog's control by id (CButton, CEdit, CListBox), so that the
+// main window's code reads as list and box operations. They hold no window of their own: every
+// call is a control verb of the owning CDialog, so a member works in each modal run and does
+// nothing outside one.
 #include "ui/cdialog.h"
 
 #include <string>

@@ -66,29 +66,27 @@ void CKestrelDlg::OnSysCommand(int command) {
 }
 
 // Contract: UserRecordset is open. Reloads the list so that item i shows row i; opens and
-// closes nothing. A name without a text form is reported and ends the fill with the items
-// read so far and nothing selected.
+// closes nothing. Each name is appended as it is read, so a failure keeps the items read
+// before it (item i still row i): a name without a text form is reported and ends the fill
+// with nothing selected; a store error ends it the same way and goes on to the dispatch.
 void CKestrelDlg::FillUserList() {
     userList.ResetContent();
     if (UserRecordset.IsBOF()) {
         showWindowMessage(this, u"无注册用户！", u"提示");
         return;
     }
-    std::vector<std::u16string> names;
     std::optional<std::uint32_t> unreadable;
     UserRecordset.MoveFirst();
     try {
         // One read transaction for the loop; it ends before the box below can show.
         const ReadSnapshot snapshot(ScannerDatabase);
         while (!UserRecordset.IsEOF()) {
-            names.push_back(readFieldText(UserRecordset, kNameColumn));
+            userList.AddString(readFieldText(UserRecordset, kNameColumn));
             UserRecordset.MoveNext();
         }
     } catch (const ConversionError& error) {
         unreadable = error.code();
     }
-    for (const std::u16string& name : names) // the items read so far stay, also after a failure
-        userList.AddString(name);
     if (unreadable)
         showConversionFailure(*unreadable);
     else
@@ -131,6 +129,12 @@ void CKestrelDlg::repairSelection() {
     const int selected = selectedIndex();
     if (selected < 0 || selected > userList.GetCount())
         selectUser(0);
+}
+
+void CKestrelDlg::dropDeletedItems(std::int64_t count) {
+    for (std::int64_t i = 0; i < count && userList.GetCount() > 0; ++i)
+        userList.DeleteString(0);
+    selectUser(0);
 }
 
 void CKestrelDlg::showConversionFailure(std::uint32_t code) {
