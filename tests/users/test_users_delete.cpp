@@ -72,12 +72,12 @@ void runDeleteRow(int button) {
         if (click >= 0) {
             // A click on the item start-up selected would not change the selection; pick
             // another one first, as the administrator would to see the name.
-            if (selectedRow(dialog) == click && dialog.userList->count() > 1)
+            if (selectedRow(dialog) == click && userListOf(dialog)->count() > 1)
                 QVERIFY(clickItem(dialog, click == 0 ? 1 : 0));
             QVERIFY(clickItem(dialog, click));
         }
         if (typed != kUntouched)
-            dialog.nameEdit->setText(typed);
+            nameEditOf(dialog)->setText(typed);
         if (!laterSql.isEmpty())
             fixture.exec(laterSql);
         recorder.boxes.clear(); // what start-up and the click showed is not this test's
@@ -91,7 +91,7 @@ void runDeleteRow(int button) {
         QCOMPARE(storedNames(fixture), rows);
         QCOMPARE(listTexts(dialog), list);
         QCOMPARE(selectedRow(dialog), selected);
-        QCOMPARE(dialog.nameEdit->text(), nameBox);
+        QCOMPARE(nameEditOf(dialog)->text(), nameBox);
         QVERIFY(!dialog.databaseFailed);
         QCOMPARE(describe(recorder.boxes), boxes);
         QVERIFY(recorder.answers.isEmpty()); // every scripted answer was asked for
@@ -101,10 +101,10 @@ void runDeleteRow(int button) {
         // every click reaches the window.)
         if (list == rows) {
             recorder.boxes.clear();
-            dialog.userList->clearSelection();
+            userListOf(dialog)->clearSelection();
             for (int i = int(list.size()) - 1; i >= 0; --i) {
                 QVERIFY(clickItem(dialog, i));
-                QCOMPARE(dialog.nameEdit->text(), rows.value(i));
+                QCOMPARE(nameEditOf(dialog)->text(), rows.value(i));
             }
             QVERIFY(recorder.boxes.isEmpty());
         }
@@ -197,7 +197,7 @@ class TestUsersDelete : public QObject {
             << QStringLiteral("UPDATE USER SET 用户名=x'00ff' WHERE 用户名='a'") << 1 << kUntouched
             << false << QList<int>()
             << QStringList{QStringLiteral("framework:warning|") +
-                           conversionMessage(kTypeMismatchCode)}
+                           qs(conversionMessage(kTypeMismatchCode))}
             << QStringList{kBlobMark, "b"} << QStringList{"a", "b"} << 1 << QStringLiteral("b");
     }
     void deleteOne() { runDeleteRow(CKestrelDlg::DeleteButton); }
@@ -295,5 +295,5 @@ class TestUsersDelete : public QObject {
     }
 };
 
-QTEST_MAIN(TestUsersDelete)
+KESTREL_GUI_TEST_MAIN(TestUsersDelete)
 #include "test_users_delete.moc"

@@ -22,11 +22,11 @@ QList<bool> allControls(bool enabled) {
 }
 
 bool isChecked(const CKestrelDlg& dialog) {
-    return dialog.controlAs<QCheckBox>(CKestrelDlg::SwitchBox)->isChecked();
+    return qtControlAs<QCheckBox>(dialog, CKestrelDlg::SwitchBox)->isChecked();
 }
 
 QString status(const CKestrelDlg& dialog) {
-    return dialog.GetDlgItemText(CKestrelDlg::StatusLine);
+    return qs(dialog.GetDlgItemText(CKestrelDlg::StatusLine));
 }
 
 } // namespace
@@ -45,7 +45,7 @@ class TestUsersSwitch : public QObject {
         CKestrelDlg dialog;
         runModal(dialog, [&] {
             QVERIFY(clickItem(dialog, 1));
-            QCOMPARE(dialog.nameEdit->text(), QStringLiteral("b"));
+            QCOMPARE(nameEditOf(dialog)->text(), QStringLiteral("b"));
 
             QVERIFY(clickControl(dialog, CKestrelDlg::SwitchBox));
             QVERIFY(!isChecked(dialog));
@@ -54,11 +54,11 @@ class TestUsersSwitch : public QObject {
             QCOMPARE(status(dialog), kClosedStatus);
             QCOMPARE(listTexts(dialog), (QStringList{"a", "b"}));
             QCOMPARE(selectedRow(dialog), 1);
-            QCOMPARE(dialog.nameEdit->text(), QStringLiteral("b"));
+            QCOMPARE(nameEditOf(dialog)->text(), QStringLiteral("b"));
             // The disabled list takes no click.
             QVERIFY(clickItem(dialog, 0));
             QCOMPARE(selectedRow(dialog), 1);
-            QCOMPARE(dialog.nameEdit->text(), QStringLiteral("b"));
+            QCOMPARE(nameEditOf(dialog)->text(), QStringLiteral("b"));
 
             insertUsers(fixture, QStringList{QStringLiteral("c")});
             QVERIFY(clickControl(dialog, CKestrelDlg::SwitchBox));
@@ -68,9 +68,9 @@ class TestUsersSwitch : public QObject {
             QCOMPARE(status(dialog), kOpenStatus);
             QCOMPARE(listTexts(dialog), (QStringList{"a", "b", "c"}));
             QCOMPARE(selectedRow(dialog), 0);
-            QCOMPARE(dialog.nameEdit->text(), QStringLiteral("b"));
+            QCOMPARE(nameEditOf(dialog)->text(), QStringLiteral("b"));
             QVERIFY(clickItem(dialog, 2));
-            QCOMPARE(dialog.nameEdit->text(), QStringLiteral("c"));
+            QCOMPARE(nameEditOf(dialog)->text(), QStringLiteral("c"));
         });
         QVERIFY(recorder.boxes.isEmpty());
         QVERIFY(!dialog.databaseFailed);
@@ -232,5 +232,5 @@ class TestUsersSwitch : public QObject {
     }
 };
 
-QTEST_MAIN(TestUsersSwitch)
+KESTREL_GUI_TEST_MAIN(TestUsersSwitch)
 #include "test_users_switch.moc"
