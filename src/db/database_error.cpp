@@ -11,7 +11,7 @@ namespace kestrel {
 DatabaseError::DatabaseError(int code, std::u16string engineText)
     : code_(code), engineText_(std::move(engineText)),
       description_(engineText_.empty() ? std::u16string()
-                                        : describeStoreFailure(code_, engineText_)),
+                                       : describeStoreFailure(code_, engineText_)),
       utf8_(toUtf8(description_)) {}
 
 } // namespace kestrel

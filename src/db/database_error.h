@@ -11,11 +11,11 @@ namespace kestrel {
 // The store's own failures, which the engine knows nothing of; negative so that they never
 // meet an engine result code.
 enum StoreErrorCode : int {
-    kNoCurrentRow = -1,     // a read or write without a current row
-    kRowDeleted = -2,       // the current row was deleted by another program
-    kStoreMisuse = -3,      // the store used against its contract (already open, ...)
-    kBadStatement = -4,     // a record-set statement other than "Select * from <table>"
-    kBadConnectText = -5,   // a connect text that is not ";key=value..."
+    kNoCurrentRow = -1,   // a read or write without a current row
+    kRowDeleted = -2,     // the current row was deleted by another program
+    kStoreMisuse = -3,    // the store used against its contract (already open, ...)
+    kBadStatement = -4,   // a record-set statement other than "Select * from <table>"
+    kBadConnectText = -5, // a connect text that is not ";key=value..."
 };
 
 class DatabaseError : public std::exception {

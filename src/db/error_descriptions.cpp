@@ -9,7 +9,7 @@ namespace kestrel {
 namespace {
 
 struct Description {
-    int code;                // a primary engine code or one of the store's own kinds
+    int code; // a primary engine code or one of the store's own kinds
     std::u16string_view name;
     std::u16string_view sentence;
 };
@@ -28,6 +28,7 @@ constexpr Description kDescriptions[] = {
     {SQLITE_CORRUPT, u"SQLITE_CORRUPT", u"数据库文件已损坏或不是有效的数据库文件。"},
     {SQLITE_NOMEM, u"SQLITE_NOMEM", u"内存不足，无法完成数据库操作。"},
     {SQLITE_CONSTRAINT, u"SQLITE_CONSTRAINT", u"数据库拒绝了这次修改（违反了表的约束）。"},
+    {SQLITE_INTERRUPT, u"SQLITE_INTERRUPT", u"数据库操作被中断，请再试一次。"},
     {SQLITE_ERROR, u"SQLITE_ERROR", u"数据库操作失败。"},
     {kNoCurrentRow, u"", u"没有当前记录：列表与数据库不一致，请重新打开程序。"},
     {kRowDeleted, u"", u"该记录已被其他程序删除。"},

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrel {
 
@@ -54,6 +55,7 @@ class CDialog {
     void CheckDlgButton(int id, bool checked);
     void ListResetContent(int id);
     int ListAddString(int id, std::u16string_view text);
+    void ListAddStrings(int id, const std::vector<std::u16string>& texts);
     void ListDeleteString(int id, int index);
     int ListGetCount(int id) const;
     int ListGetCurSel(int id) const; // -1 when no item is selected

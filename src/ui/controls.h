@@ -56,6 +56,10 @@ class CListBox : public CWndControl {
     int AddString(std::u16string_view text) {
         return dialog_ ? dialog_->ListAddString(id_, text) : -1;
     }
+    void AddStrings(const std::vector<std::u16string>& texts) {
+        if (dialog_)
+            dialog_->ListAddStrings(id_, texts);
+    }
     void DeleteString(int index) {
         if (dialog_)
             dialog_->ListDeleteString(id_, index);

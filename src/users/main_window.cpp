@@ -5,13 +5,14 @@
 #include "db/read_snapshot.h"
 #include "db/scanner_objects.h"
 #include "ui/about_dialog.h"
+#include "ui/dialog_template.h"
 #include "ui/message_service.h"
 #include "ui/sleeper.h"
 #include "ui/strings.h"
 #include "ui/system_menu.h"
-#include "ui/dialog_template.h"
 
 #include <optional>
+#include <vector>
 
 namespace kestrel {
 
@@ -65,10 +66,29 @@ void CKestrelDlg::OnSysCommand(int command) {
     }
 }
 
+namespace {
+
+// The names read so far, appended to the list in one go when the fill ends by any way (a
+// store error on its way to the dispatch included): the items read before a failure stay.
+class PendingItems {
+  public:
+    explicit PendingItems(CListBox& list) : list_(list) {}
+    ~PendingItems() { list_.AddStrings(names_); }
+    PendingItems(const PendingItems&) = delete;
+    PendingItems& operator=(const PendingItems&) = delete;
+    void add(std::u16string name) { names_.push_back(std::move(name)); }
+
+  private:
+    CListBox& list_;
+    std::vector<std::u16string> names_;
+};
+
+} // namespace
+
 // Contract: UserRecordset is open. Reloads the list so that item i shows row i; opens and
-// closes nothing. Each name is appended as it is read, so a failure keeps the items read
-// before it (item i still row i): a name without a text form is reported and ends the fill
-// with nothing selected; a store error ends it the same way and goes on to the dispatch.
+// closes nothing. A failure keeps the items read before it (item i still row i): a name
+// without a text form is reported and ends the fill with nothing selected; a store error ends
+// it the same way and goes on to the dispatch.
 void CKestrelDlg::FillUserList() {
     userList.ResetContent();
     if (UserRecordset.IsBOF()) {
@@ -78,10 +98,11 @@ void CKestrelDlg::FillUserList() {
     std::optional<std::uint32_t> unreadable;
     UserRecordset.MoveFirst();
     try {
+        PendingItems items(userList);
         // One read transaction for the loop; it ends before the box below can show.
         const ReadSnapshot snapshot(ScannerDatabase);
         while (!UserRecordset.IsEOF()) {
-            userList.AddString(readFieldText(UserRecordset, kNameColumn));
+            items.add(readFieldText(UserRecordset, kNameColumn));
             UserRecordset.MoveNext();
         }
     } catch (const ConversionError& error) {
