@@ -171,6 +171,11 @@ int CDialog::ListAddString(int id, std::u16string_view text) {
     return host_ ? host_->listAdd(id, text) : -1;
 }
 
+void CDialog::ListAddStrings(int id, const std::vector<std::u16string>& texts) {
+    if (host_ && !texts.empty())
+        host_->listAddMany(id, texts);
+}
+
 void CDialog::ListDeleteString(int id, int index) {
     if (host_)
         host_->listDelete(id, index);

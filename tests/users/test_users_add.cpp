@@ -295,14 +295,15 @@ class TestUsersAdd : public QObject {
             recorder.boxes.clear();
             QVERIFY(clickControl(dialog, CKestrelDlg::AddButton));
             QCOMPARE(describe(recorder.boxes),
-                     QStringList{QStringLiteral("framework:warning|disk says no")});
+                     QStringList{QStringLiteral("framework:warning|数据库拒绝了这次修改（违反了表的约束）。"
+                                                "(SQLITE_CONSTRAINT: disk says no)")});
             QVERIFY(dialog.databaseFailed);
             QCOMPARE(storedNames(fixture), QStringList{QStringLiteral("a")});
             QVERIFY(fixture
                         .rows(QStringLiteral("SELECT * FROM USER WHERE 用户名 IS NULL OR "
                                              "指纹信息 IS NULL"))
                         .isEmpty());
-            QVERIFY(qs(dialog.GetDlgItemText(CKestrelDlg::StatusLine)) != kAdded);
+            QCOMPARE(qs(dialog.GetDlgItemText(CKestrelDlg::StatusLine)), QStringLiteral("注册失败!"));
             QCOMPARE(listTexts(dialog), QStringList{QStringLiteral("a")});
             QCOMPARE(installed.reader.module.uploads(), 1);
             QVERIFY(!installed.reader.module.isOpen());

@@ -263,8 +263,8 @@ class TestUsersDelete : public QObject {
         });
     }
 
-    // A delete-all whose table another program dropped: the error is reported with the stop
-    // icon and the list stays; with the table back, delete-all empties it.
+    // A delete-all that the file refuses from its first row on: the error is reported with the
+    // stop icon in Chinese and the list stays; with the refusal gone, delete-all empties it.
     void databaseErrorDuringDeleteAllIsReported() {
         ScannerFixture fixture;
         insertUsers(fixture, kThree);
@@ -279,7 +279,9 @@ class TestUsersDelete : public QObject {
             recorder.answers = {IDOK};
             QVERIFY(clickControl(dialog, CKestrelDlg::DeleteAllButton));
             QCOMPARE(describe(recorder.boxes),
-                     (QStringList{kConfirmAll, QStringLiteral("framework:stop|disk says no")}));
+                     (QStringList{kConfirmAll,
+                                  QStringLiteral("framework:stop|数据库拒绝了这次修改（违反了表的约束）。"
+                                                 "(SQLITE_CONSTRAINT: disk says no)")}));
             QCOMPARE(storedNames(fixture), kThree);
             QCOMPARE(listTexts(dialog), kThree);
             QVERIFY(!dialog.databaseFailed);
@@ -291,6 +293,27 @@ class TestUsersDelete : public QObject {
             QCOMPARE(describe(recorder.boxes), (QStringList{kConfirmAll, kNoUsers}));
             QVERIFY(storedNames(fixture).isEmpty());
             QVERIFY(listTexts(dialog).isEmpty());
+        });
+    }
+
+    // A delete-all that fails part-way: the rows deleted before the failure stay deleted and
+    // their items leave the list, so the window shows what the file holds.
+    void deleteAllFailingPartWayKeepsTheWindowTrue() {
+        ScannerFixture fixture;
+        insertUsers(fixture, kThree);
+        fixture.exec(QStringLiteral("CREATE TRIGGER keep_last BEFORE DELETE ON USER "
+                                    "WHEN OLD.用户名 = '%1' BEGIN SELECT RAISE(ABORT, 'kept'); END")
+                         .arg(kThree[2]));
+        MessageRecorder recorder;
+        CKestrelDlg dialog;
+        runModal(dialog, [&] {
+            recorder.answers = {IDOK};
+            QVERIFY(clickControl(dialog, CKestrelDlg::DeleteAllButton));
+            QCOMPARE(recorder.boxes.size(), 2);
+            QCOMPARE(recorder.boxes[1].icon, BoxIcon::Stop);
+            QCOMPARE(storedNames(fixture), QStringList{kThree[2]});
+            QCOMPARE(listTexts(dialog), QStringList{kThree[2]});
+            QCOMPARE(selectedRow(dialog), 0);
         });
     }
 };
