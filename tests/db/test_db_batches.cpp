@@ -34,7 +34,7 @@ QString nameOrFailure() {
     try {
         return qs(readFieldText(UserRecordset, kNameColumn));
     } catch (const DatabaseError& error) {
-        return QLatin1Char('!') + qs(error.description());
+        return QLatin1Char('!') + qs(error.engineText());
     }
 }
 
@@ -233,7 +233,7 @@ void BatchesTest::failingDeleteKeepsTheRowsBeforeIt() {
             for (UserRecordset.MoveFirst(); !UserRecordset.IsEOF(); UserRecordset.MoveNext())
                 UserRecordset.Delete();
         } catch (const DatabaseError& error) {
-            failure = qs(error.description());
+            failure = qs(error.engineText());
             code = error.code();
         }
         QCOMPARE(failure, QStringLiteral("disk says no"));
@@ -298,7 +298,7 @@ void BatchesTest::batchWaitsForAShortWriteLock() {
             UserRecordset.Delete();
         batch.commit();
     } catch (const DatabaseError& error) {
-        failure = qs(error.description());
+        failure = qs(error.engineText());
     }
     release.join();
     QCOMPARE(failure, QString());
@@ -322,7 +322,7 @@ void BatchesTest::refusedCommitRedoesTheDeletesOneByOne() {
     try {
         batch.commit();
     } catch (const DatabaseError& error) {
-        failure = qs(error.description());
+        failure = qs(error.engineText());
         code = error.code();
     }
     fixture.exec(QStringLiteral("COMMIT"));

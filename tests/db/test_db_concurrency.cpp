@@ -134,7 +134,7 @@ void ConcurrencyTest::editOfARowDeletedElsewhereRaises() {
     try {
         UserRecordset.Update();
     } catch (const DatabaseError& error) {
-        raised = qs(error.description());
+        raised = qs(error.engineText());
         code = error.code();
     }
     QCOMPARE(raised, QStringLiteral("the current row no longer exists"));
@@ -189,7 +189,7 @@ void ConcurrencyTest::shortLockIsWaitedFor() {
     try {
         runStep(step);
     } catch (const DatabaseError& error) {
-        raised = qs(error.description());
+        raised = qs(error.engineText());
     }
     releaser.join();
 
@@ -227,7 +227,7 @@ void ConcurrencyTest::lockPastTheTimeoutRaises() {
     try {
         runStep(step);
     } catch (const DatabaseError& error) {
-        raised = qs(error.description());
+        raised = qs(error.engineText());
         code = error.code();
     }
     fixture.exec(QStringLiteral("ROLLBACK"));

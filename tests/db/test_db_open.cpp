@@ -54,7 +54,7 @@ QString openError(Database& database, const QString& path, const QString& connec
     } catch (const DatabaseError& error) {
         if (code != nullptr)
             *code = error.code();
-        return qs(error.description());
+        return qs(error.engineText());
     }
     return QString();
 }
@@ -237,7 +237,7 @@ void OpenTest::readOnlyRefusesWrites() {
     try {
         set.Update();
     } catch (const DatabaseError& error) {
-        raised = qs(error.description());
+        raised = qs(error.engineText());
         code = error.code();
     }
     QCOMPARE(raised, QStringLiteral("attempt to write a readonly database"));

@@ -110,7 +110,7 @@ QString runScript(ScannerFixture& fixture, ScannerAccess& access, const QString&
             else
                 shown << QStringLiteral("?unknown step %1").arg(step);
         } catch (const DatabaseError& error) {
-            shown << QLatin1Char('!') + qs(error.description()) + QLatin1Char('#') +
+            shown << QLatin1Char('!') + qs(error.engineText()) + QLatin1Char('#') +
                          codeName(error.code());
         } catch (const ConversionError& error) {
             shown << QStringLiteral("!conv:") + qs(error.message());
@@ -363,7 +363,7 @@ void RecordsetTest::statementForms() {
     try {
         set.Open(Recordset::dbOpenDynaset, u16(statement), 0);
     } catch (const DatabaseError& failure) {
-        raised = qs(failure.description());
+        raised = qs(failure.engineText());
         raisedCode = failure.code();
     }
     QCOMPARE(raised, error);
