@@ -99,6 +99,8 @@ void installQtWindowSystem() {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(applicationIcon());
     QApplication::setApplicationDisplayName(QString());
+    // Desktop sessions match the windows to the installed desktop entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.kestrel.kestrel"));
     setWindowSystem(&system);
 }
 
