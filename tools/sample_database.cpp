@@ -1,3 +1,4 @@
+// The sample database (sample_database.h).
 #include "tools/sample_database.h"
 
 #include "db/database_error.h"

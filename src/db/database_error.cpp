@@ -1,3 +1,4 @@
+// The one exception type every failure of the store becomes (database_error.h).
 #include "db/database_error.h"
 
 #include "db/error_descriptions.h"

@@ -1,3 +1,4 @@
+// What the administrator reads when the store fails (error_descriptions.h).
 #include "db/error_descriptions.h"
 
 #include "db/database_error.h"

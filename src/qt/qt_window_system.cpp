@@ -1,3 +1,4 @@
+// The Qt window system (Linux) (qt_window_system.h).
 #include "qt/qt_window_system.h"
 
 #include "qt/qt_dialog_host.h"

@@ -1,3 +1,4 @@
+// One run of the two-capture enrolment (enrolment_sequence.h).
 #include "reader/enrolment_sequence.h"
 
 #include "reader/enrolment_texts.h"

@@ -1,3 +1,4 @@
+// The base of every window (cdialog.h).
 #include "ui/cdialog.h"
 
 #include "ui/dialog_template.h"
