@@ -38,11 +38,17 @@ void check(sqlite3* db, int rc, int expected) {
 }
 
 // "text API, 100,000 rows".
+// Built by appending: GCC 12 warns (-Wrestrict, falsely) about inserting into a string.
 std::string sizedLabel(int rows) {
-    std::string digits = std::to_string(rows);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return "text API, " + digits + " rows";
+    const std::string digits = std::to_string(rows);
+    std::string label = "text API, ";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            label += ',';
+        label += digits[i];
+    }
+    label += " rows";
+    return label;
 }
 
 // Even rows a CJK name with a number ("王伟17"), odd rows an ASCII one ("user18").
