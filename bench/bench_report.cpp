@@ -73,6 +73,12 @@ std::string times(double ratio) {
     return text;
 }
 
+std::string goalText(double ratio) {
+    char text[32];
+    std::snprintf(text, sizeof text, "<= %gx", ratio);
+    return text;
+}
+
 void printTitle(const std::string& title) {
     std::printf("\n%s\n(medians; the floor is measured in the same run, alternating with the "
                 "figure)\n",

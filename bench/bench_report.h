@@ -34,6 +34,8 @@ struct ResultRow {
 std::string milliseconds(double ms);
 std::string mebibytes(double kib);
 std::string times(double ratio);
+// "<= 1.5x": the goal of a ratio.
+std::string goalText(double ratio);
 
 // Prints the header once, then the row; appends the Markdown row when asked for.
 void printRow(const ResultRow& row);

@@ -27,6 +27,12 @@ namespace {
 // locking costs the same on both sides.
 constexpr int kRawOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
 
+// The goal of the ratio: deleting a big table must cost little more than the one DELETE;
+// for a small one the handler's reload and its message weigh more.
+double goalFor(int rows) {
+    return rows >= 10000 ? 1.5 : 3.0;
+}
+
 void expectEmpty(const QString& path, const char* who) {
     if (const int left = countUsers(path); left != 0)
         fail(QStringLiteral("%1 left %2 rows").arg(who).arg(left));
@@ -95,8 +101,9 @@ int main(int argc, char* argv[]) {
                 (program ? figure : floor).push_back(measure(program));
         });
         const double ratio = median(figure) / median(floor);
+        const double goal = goalFor(rows);
         printRow({sizedLabel("delete all", rows), milliseconds(median(figure)),
-                  milliseconds(median(floor)), times(ratio), "<= 3x", ratio <= 3.0, runs});
+                  milliseconds(median(floor)), times(ratio), goalText(goal), ratio <= goal, runs});
     }
     return 0;
 }

@@ -35,6 +35,12 @@ struct ListLook {
     QFont font;
 };
 
+// The goal of the ratio: the big table's fill, where the store's work shows, must come close
+// to its floor; for small tables the main window's other controls weigh more.
+double goalFor(int rows) {
+    return rows >= 100000 ? 1.5 : 2.0;
+}
+
 void expectRows(int shown, int expected, const char* who) {
     if (shown != expected)
         fail(QStringLiteral("%1 listed %2 rows, not %3").arg(who).arg(shown).arg(expected));
@@ -128,8 +134,9 @@ int main(int argc, char* argv[]) {
         if (!boxes.texts.isEmpty())
             fail(QStringLiteral("unexpected message: %1").arg(boxes.texts.first()));
         const double ratio = median(figure) / median(floor);
+        const double goal = goalFor(rows);
         printRow({sizedLabel("list fill", rows), milliseconds(median(figure)),
-                  milliseconds(median(floor)), times(ratio), "<= 2x", ratio <= 2.0, runs});
+                  milliseconds(median(floor)), times(ratio), goalText(goal), ratio <= goal, runs});
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 // kestrel-bench-startup: the whole process of the program until its login dialog is first
-// painted, then quit (kestrel-bench-startup-app), against a bare Qt program showing one empty
-// dialog the same way (kestrel-bench-startup-floor). Each run launches both, alternating which
-// goes first; one run of each before the measured ones warms the disk cache.
+// painted, then quit (kestrel-bench-startup-app), against a hand-written plain Qt program
+// showing the same login dialog (texts, font, icon, sizes) the same way
+// (kestrel-bench-startup-floor). Each run launches both, alternating which goes first; one run
+// of each before the measured ones warms the disk cache.
 #include "bench_report.h"
 #include "child_process.h"
 
@@ -47,12 +48,13 @@ int main() {
         floorKib.push_back(f.peakKib);
     });
 
-    printTitle("start-up: process start to first paint of the login dialog, then quit");
+    printTitle("start-up: process start to first paint of the login dialog, then quit, vs the "
+               "same dialog written by hand in plain Qt");
     const double timeRatio = median(appMs) / median(floorMs);
     printRow({"start-up, time", milliseconds(median(appMs)), milliseconds(median(floorMs)),
               times(timeRatio), "<= 1.10x", timeRatio <= 1.10, runs});
     const double rssRatio = median(appKib) / median(floorKib);
     printRow({"start-up, peak RSS", mebibytes(median(appKib)), mebibytes(median(floorKib)),
-              times(rssRatio), "<= 1.15x", rssRatio <= 1.15, runs});
+              times(rssRatio), "<= 1.10x", rssRatio <= 1.10, runs});
     return 0;
 }
