@@ -1,15 +1,10 @@
 # The Windows build (cross-compiled with cmake/toolchain-mingw-i686.cmake): SQLite compiled from
-# the amalgamation that scripts/setup-windows makes from Debian's source package, the Windows
-# services in src/windows, and their tests under Wine.
+# the amalgamation that scripts/setup-windows makes from Debian's source package, and the
+# settings of the Windows API for the project's own code.
 enable_language(C)
 enable_language(ASM)
+enable_language(RC)
 
-set(CMAKE_CXX_STANDARD 20)
-set(CMAKE_CXX_STANDARD_REQUIRED ON)
-set(CMAKE_CXX_EXTENSIONS OFF)
-
-option(KESTREL_WERROR "Treat compiler warnings as errors" OFF)
-option(KESTREL_BUILD_TESTS "Build the test suite" ON)
 set(KESTREL_SQLITE_DIR "" CACHE PATH
     "Folder holding sqlite3.c and sqlite3.h, as printed by scripts/setup-windows")
 
@@ -22,9 +17,7 @@ endif()
 add_library(kestrel_windows_options INTERFACE)
 target_compile_definitions(kestrel_windows_options INTERFACE
     UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
-target_compile_options(kestrel_windows_options INTERFACE
-    $<$<COMPILE_LANGUAGE:C,CXX>:-Wall -Wextra -Wpedantic>
-    $<$<AND:$<COMPILE_LANGUAGE:C,CXX>,$<BOOL:${KESTREL_WERROR}>>:-Werror>)
+target_link_libraries(kestrel_windows_options INTERFACE kestrel_build_options)
 
 if(NOT EXISTS "${KESTREL_SQLITE_DIR}/sqlite3.c" OR NOT EXISTS "${KESTREL_SQLITE_DIR}/sqlite3.h")
   message(FATAL_ERROR "KESTREL_SQLITE_DIR must name the folder with sqlite3.c and sqlite3.h "
@@ -34,10 +27,5 @@ add_library(kestrel_sqlite STATIC ${KESTREL_SQLITE_DIR}/sqlite3.c)
 target_include_directories(kestrel_sqlite SYSTEM PUBLIC ${KESTREL_SQLITE_DIR})
 # Upstream's default options; the amalgamation's own warnings are not ours to fix.
 target_compile_options(kestrel_sqlite PRIVATE -w)
-
-add_subdirectory(src/windows)
-
-if(KESTREL_BUILD_TESTS)
-  enable_testing()
-  add_subdirectory(tests/windows)
-endif()
+# The core links SQLite by the name the Linux build finds it under.
+add_library(SQLite::SQLite3 ALIAS kestrel_sqlite)
