@@ -239,12 +239,34 @@ TEST_CASE("the time-out goes in whole seconds, rounded up") {
     }
 }
 
-TEST_CASE("under Wine, the real calls see the prefix's C: as a fixed disk, not a candidate type") {
-    const WindowsSystemCalls real = WindowsSystemCalls::real();
-    CHECK(real.getDriveType(WindowsStorageBus::rootPath("C:").c_str()) == DRIVE_FIXED);
+TEST_CASE("under Wine, the real calls type the prefix's drives and reach their volumes") {
+    // The test fixture maps one CD-ROM and one removable drive onto an empty folder; the
+    // prefix's own C: is a fixed disk.
+    const std::string optical = KESTREL_WINE_OPTICAL_DRIVE;
+    const std::string removable = KESTREL_WINE_REMOVABLE_DRIVE;
     WindowsStorageBus bus;
     const auto devices = bus.candidates();
     REQUIRE(devices.size() == 24);
-    CHECK(devices[0].name == "C:");
-    CHECK(devices[0].type == StorageDeviceType::Other);
+    for (const auto& device : devices) {
+        CAPTURE(device.name);
+        const StorageDeviceType expected = device.name == optical     ? StorageDeviceType::Optical
+                                           : device.name == removable ? StorageDeviceType::Removable
+                                                                      : StorageDeviceType::Other;
+        CHECK(device.type == expected);
+    }
+
+    // Both volumes open read-write; behind a folder there is no SCSI device, so the request
+    // fails and the cleared reply stays as it was.
+    for (const std::string& name : {optical, removable}) {
+        CAPTURE(name);
+        const int handle = bus.open(name);
+        REQUIRE(handle != StorageBus::kInvalidHandle);
+        std::uint8_t reply[2] = {0, 0};
+        bus.sendCommand(handle, kIdentityCommand, reply, 2, std::chrono::milliseconds(2000));
+        CHECK(reply[0] == 0);
+        CHECK(reply[1] == 0);
+        bus.close(handle);
+    }
+    // A letter with no drive behind it does not open.
+    CHECK(bus.open("Q:") == StorageBus::kInvalidHandle);
 }
