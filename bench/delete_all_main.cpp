@@ -8,14 +8,14 @@
 #include "stopwatch.h"
 #include "user_table.h"
 
+#include "linux/linux_services.h"
+#include "qt/qt_window_system.h"
 #include "ui/commands.h"
-#include "ui/dialog_template.h"
 #include "users/main_window.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
-#include <QListWidget>
-#include <QVariant>
 #include <sqlite3.h>
 
 using namespace kestrel;
@@ -36,17 +36,17 @@ double deleteAllHandler(const QString& path, int rows, AnsweringBoxes& boxes) {
     double elapsed = 0;
     CKestrelDlg window;
     const FirstPaint watch(
-        [](QWidget* w) { return w->property("templateId").toInt() == kMainTemplate; },
+        [&window](QWidget* w) { return w == qtWindowOf(window); },
         [&](QWidget*) {
-            if (window.userList->count() != rows)
-                fail(
-                    QStringLiteral("the main window listed %1 rows").arg(window.userList->count()));
+            if (window.userList.GetCount() != rows)
+                fail(QStringLiteral("the main window listed %1 rows")
+                         .arg(window.userList.GetCount()));
             boxes.texts.clear();
             const Stopwatch clock;
             window.sendCommand(CKestrelDlg::DeleteAllButton);
             elapsed = clock.elapsedMs();
             // The confirmation, then the reload's "no users" note.
-            if (boxes.texts.size() != 2 || window.userList->count() != 0)
+            if (boxes.texts.size() != 2 || window.userList.GetCount() != 0)
                 fail(QStringLiteral("delete-all ended with: %1").arg(boxes.texts.join('|')));
             window.EndDialog(IDCANCEL);
         });
@@ -72,6 +72,8 @@ double deleteStatement(const QString& path) {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    installQtWindowSystem();
+    installLinuxServices();
     const DataFolder folder;
     const QString path = folder.databasePath();
     const QString filled = folder.filePath(QStringLiteral("filled.db"));

@@ -10,14 +10,16 @@
 #include "user_table.h"
 
 #include "db/template_text.h"
+#include "linux/linux_services.h"
+#include "qt/qt_text.h"
+#include "qt/qt_window_system.h"
 #include "reader/capture_template.h"
 #include "sim/install_simulated_reader.h"
 #include "ui/commands.h"
-#include "ui/dialog_template.h"
 #include "users/main_window.h"
 
 #include <QApplication>
-#include <QVariant>
+#include <QDialog>
 #include <cstdio>
 #include <cstring>
 
@@ -30,9 +32,9 @@ namespace {
 class RecordingWindow final : public EnrolmentWindow {
   public:
     int pausedMs = 0;
-    void setStatusText(const QString&) override {}
-    void showReaderMessage(const QString& text, const QString&) override {
-        fail(QStringLiteral("unexpected reader message: %1").arg(text));
+    void setStatusText(std::u16string_view) override {}
+    void showReaderMessage(std::u16string_view text, std::u16string_view) override {
+        fail(QStringLiteral("unexpected reader message: %1").arg(toQString(text)));
     }
     void pause(int milliseconds) override { pausedMs += milliseconds; }
 };
@@ -80,6 +82,8 @@ void report(const std::string& name, const std::vector<Enrolment>& runs) {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    installQtWindowSystem();
+    installLinuxServices();
     const DataFolder folder;
     writeUserDatabase(folder.databasePath(), 3);
     AnsweringBoxes boxes;
@@ -88,14 +92,13 @@ int main(int argc, char* argv[]) {
 
     std::vector<Enrolment> inMainWindow;
     CKestrelDlg window;
-    const FirstPaint watch(
-        [](QWidget* w) { return w->property("templateId").toInt() == kMainTemplate; },
-        [&](QWidget*) {
-            const auto paused = [&] { return pauses.totalMilliseconds; };
-            enrol(window, paused); // warm-up
-            repeat([&](int) { inMainWindow.push_back(enrol(window, paused)); });
-            window.EndDialog(IDCANCEL);
-        });
+    const FirstPaint watch([&window](QWidget* w) { return w == qtWindowOf(window); },
+                           [&](QWidget*) {
+                               const auto paused = [&] { return pauses.totalMilliseconds; };
+                               enrol(window, paused); // warm-up
+                               repeat([&](int) { inMainWindow.push_back(enrol(window, paused)); });
+                               window.EndDialog(IDCANCEL);
+                           });
     window.DoModal();
     report("enrolment, main window", inMainWindow);
 

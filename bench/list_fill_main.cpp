@@ -8,14 +8,15 @@
 #include "stopwatch.h"
 #include "user_table.h"
 
+#include "linux/linux_services.h"
+#include "qt/qt_window_system.h"
 #include "ui/commands.h"
-#include "ui/dialog_template.h"
 #include "users/main_window.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QListWidget>
-#include <QVariant>
 #include <sqlite3.h>
 
 using namespace kestrel;
@@ -43,14 +44,17 @@ double mainWindowStartUp(int rows, ListLook* look) {
     const Stopwatch clock;
     double elapsed = 0;
     CKestrelDlg window;
-    const FirstPaint watch(
-        [](QWidget* w) { return w->property("templateId").toInt() == kMainTemplate; },
-        [&](QWidget* painted) {
-            elapsed = clock.elapsedMs();
-            expectRows(window.userList->count(), rows, "the main window");
-            *look = {painted->size(), window.userList->geometry(), window.userList->font()};
-            window.EndDialog(IDCANCEL);
-        });
+    const FirstPaint watch([&window](QWidget* w) { return w == qtWindowOf(window); },
+                           [&](QWidget* painted) {
+                               elapsed = clock.elapsedMs();
+                               expectRows(window.userList.GetCount(), rows, "the main window");
+                               const QListWidget* list =
+                                   qtControlAs<QListWidget>(window, CKestrelDlg::UserList);
+                               if (list == nullptr)
+                                   fail(QStringLiteral("the main window has no list widget"));
+                               *look = {painted->size(), list->geometry(), list->font()};
+                               window.EndDialog(IDCANCEL);
+                           });
     window.DoModal();
     return elapsed;
 }
@@ -97,6 +101,8 @@ double rawListStartUp(const QString& path, int rows, const ListLook& look) {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    installQtWindowSystem();
+    installLinuxServices();
     const DataFolder folder;
     const QString path = folder.databasePath();
     AnsweringBoxes boxes;

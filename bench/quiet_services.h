@@ -2,6 +2,7 @@
 // Replacements for the message boxes and pauses while a benchmark drives the real windows:
 // boxes are recorded and answered OK at once (the administrator confirms), pauses are recorded
 // and return at once. Each installs itself for its lifetime.
+#include "qt/qt_text.h"
 #include "ui/message_service.h"
 #include "ui/sleeper.h"
 
@@ -15,9 +16,12 @@ class AnsweringBoxes final : public MessageService {
     ~AnsweringBoxes() override { setMessageService(nullptr); }
 
     QStringList texts;
-    void frameworkBox(QWidget*, const QString& text, BoxIcon) override { texts << text; }
-    int windowBox(QWidget*, const QString& text, const QString&, BoxButtons) override {
-        texts << text;
+    void frameworkBox(const CDialog*, std::u16string_view text, BoxIcon) override {
+        texts << toQString(text);
+    }
+    int windowBox(const CDialog*, std::u16string_view text, std::u16string_view,
+                  BoxButtons) override {
+        texts << toQString(text);
         return IDOK;
     }
 };

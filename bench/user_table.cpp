@@ -1,8 +1,8 @@
 #include "user_table.h"
 
 #include "db/database_location.h"
-
 #include "db/template_text.h"
+#include "qt/qt_text.h"
 #include "tools/sample_database.h"
 
 #include <QDir>
@@ -36,7 +36,7 @@ QByteArray templateText(int row) {
     TemplateBytes templ{};
     for (size_t i = 0; i < templ.size(); ++i)
         templ[i] = static_cast<std::uint8_t>((row * 31 + static_cast<int>(i) * 7) % 256);
-    return templateColumnText(templ).toLatin1();
+    return toQString(templateColumnText(templ)).toLatin1();
 }
 
 } // namespace
@@ -47,9 +47,9 @@ void fail(const QString& text) {
 }
 
 void writeUserDatabase(const QString& path, int rows) {
-    QString error;
-    if (!writeSampleDatabase(path, &error))
-        fail(error);
+    std::u16string error;
+    if (!writeSampleDatabase(toU16(path), &error))
+        fail(toQString(error));
     sqlite3* db = openFile(path);
     check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_stmt* insert = nullptr;
@@ -103,7 +103,7 @@ DataFolder::DataFolder() {
 }
 
 QString DataFolder::databasePath() const {
-    return databasePathIn(dir_.path());
+    return toQString(databasePathIn(toU16(dir_.path())));
 }
 
 std::string sizedLabel(const char* what, int rows) {

@@ -19,8 +19,8 @@ int countUsers(const QString& path);
 void copyDatabase(const QString& source, const QString& target);
 
 // A temporary folder standing for the common data folder: XDG_DATA_DIRS points at it, so the
-// program's folder lookup finds the database at databasePath(). Exits the process when no
-// temporary folder can be made.
+// program's folder lookup (installLinuxServices) finds the database at databasePath(). Exits
+// the process when no temporary folder can be made.
 class DataFolder {
   public:
     DataFolder();

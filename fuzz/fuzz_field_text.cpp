@@ -14,9 +14,9 @@
 #include "db/database_error.h"
 #include "db/field_text.h"
 #include "db/recordset.h"
+#include "db/utf8_text.h"
 #include "fuzz_check.h"
 
-#include <QString>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -47,7 +47,7 @@ struct Store {
         execute(writer, encoding);
         execute(writer, "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;"
                         "CREATE TABLE T(v); INSERT INTO T VALUES (NULL);");
-        database.Open(QString::fromStdString(path), false, false, QStringLiteral(";pwd=40731852"));
+        database.Open(kestrel::fromUtf8(path), false, false, u";pwd=40731852");
     }
     ~Store() {
         database.Close();
@@ -89,10 +89,10 @@ Store& store(bool utf16) {
 
 // The characters of well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF), every
 // one kept, a leading U+FEFF included; nothing for anything else.
-std::optional<QString> decodeUtf8(const std::string& bytes) {
+std::optional<std::u16string> decodeUtf8(const std::string& bytes) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
-    QString text;
+    std::u16string text;
     std::size_t i = 0;
     while (i < n) {
         const unsigned c = s[i];
@@ -100,7 +100,7 @@ std::optional<QString> decodeUtf8(const std::string& bytes) {
         unsigned low = 0x80, high = 0xBF;
         char32_t point = 0;
         if (c < 0x80) {
-            text.append(QChar(char16_t(c)));
+            text.push_back(char16_t(c));
             ++i;
             continue;
         } else if (c >= 0xC2 && c <= 0xDF) {
@@ -132,10 +132,10 @@ std::optional<QString> decodeUtf8(const std::string& bytes) {
             point = (point << 6) | (t & 0x3F);
         }
         if (point >= 0x10000) {
-            text.append(QChar(char16_t(0xD800 + ((point - 0x10000) >> 10))));
-            text.append(QChar(char16_t(0xDC00 + ((point - 0x10000) & 0x3FF))));
+            text.push_back(char16_t(0xD800 + ((point - 0x10000) >> 10)));
+            text.push_back(char16_t(0xDC00 + ((point - 0x10000) & 0x3FF)));
         } else {
-            text.append(QChar(char16_t(point)));
+            text.push_back(char16_t(point));
         }
         i += extra + 1;
     }
@@ -149,7 +149,7 @@ struct RawValue {
     int type = SQLITE_NULL;
     std::string storedBytes;    // UTF-8 database
     std::u16string storedUnits; // UTF-16 database
-    QString engineText;         // sqlite3_column_text16
+    std::u16string engineText;  // sqlite3_column_text16
 };
 
 RawValue readRaw(sqlite3* db, bool utf16) {
@@ -166,9 +166,9 @@ RawValue readRaw(sqlite3* db, bool utf16) {
         }
         const auto* units = static_cast<const char16_t*>(sqlite3_column_text16(statement, 0));
         const int count = sqlite3_column_bytes16(statement, 0) / 2;
-        raw.engineText = QString(reinterpret_cast<const QChar*>(units), count);
+        raw.engineText.assign(units, static_cast<std::size_t>(count));
         if (utf16)
-            raw.storedUnits.assign(units, static_cast<std::size_t>(count));
+            raw.storedUnits = raw.engineText;
     }
     sqlite3_finalize(statement);
     return raw;
@@ -239,29 +239,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RawValue raw = readRaw(target.writer, utf16);
 
     kestrel::Recordset set(target.database);
-    QString text;
+    std::u16string text;
     bool refused = false;
     try {
-        set.Open(kestrel::Recordset::dbOpenDynaset, QStringLiteral("Select * from T"), 0);
+        set.Open(kestrel::Recordset::dbOpenDynaset, u"Select * from T", 0);
         FUZZ_CHECK(!set.IsBOF() && !set.IsEOF());
-        const kestrel::FieldValue field = set.GetFieldValue(QStringLiteral("v"));
+        const kestrel::FieldValue field = set.GetFieldValue(u"v");
         try {
             text = kestrel::fieldText(field);
         } catch (const kestrel::ConversionError& error) {
             FUZZ_CHECK(error.code() == kestrel::kTypeMismatchCode);
-            FUZZ_CHECK(!error.message().isEmpty());
+            FUZZ_CHECK(!error.message().empty());
             refused = true;
         }
         // The shorthand the handlers use agrees.
         try {
-            const QString again = kestrel::readFieldText(set, QStringLiteral("v"));
+            const std::u16string again = kestrel::readFieldText(set, u"v");
             FUZZ_CHECK(!refused && again == text);
         } catch (const kestrel::ConversionError&) {
             FUZZ_CHECK(refused);
         }
         set.Close();
     } catch (const kestrel::DatabaseError& error) {
-        std::fprintf(stderr, "store error: %s\n", error.description().toUtf8().constData());
+        std::fprintf(stderr, "store error %d: %s\n", error.code(),
+                     kestrel::toUtf8(error.description()).c_str());
         FUZZ_CHECK(false);
     }
 
@@ -270,42 +271,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case SQLITE_NULL:
         // A NaN is stored as null.
         FUZZ_CHECK(kind == Kind::Null || (kind == Kind::Real && std::isnan(real)));
-        FUZZ_CHECK(text.isEmpty());
+        FUZZ_CHECK(text.empty());
         break;
     case SQLITE_INTEGER: {
         FUZZ_CHECK(kind == Kind::Integer);
-        FUZZ_CHECK(text == QString::fromStdString(std::to_string(integer)));
+        FUZZ_CHECK(text == kestrel::fromAscii(std::to_string(integer)));
         break;
     }
     case SQLITE_FLOAT: {
         FUZZ_CHECK(kind == Kind::Real);
         if (std::isinf(real)) {
-            FUZZ_CHECK(text == (real > 0 ? QStringLiteral("inf") : QStringLiteral("-inf")));
+            FUZZ_CHECK(text == (real > 0 ? u"inf" : u"-inf"));
             break;
         }
         // Reads back as the same number, with the fewest significant digits that do.
-        const QByteArray latin = text.toLatin1();
+        std::string ascii;
+        for (const char16_t c : text) {
+            FUZZ_CHECK(c < 0x80);
+            ascii.push_back(static_cast<char>(c));
+        }
         double back = 0;
-        const auto [end, error] =
-            std::from_chars(latin.constData(), latin.constData() + latin.size(), back);
-        FUZZ_CHECK(error == std::errc() && end == latin.constData() + latin.size());
+        const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), back);
+        FUZZ_CHECK(error == std::errc() && end == ascii.data() + ascii.size());
         FUZZ_CHECK(back == real); // -0 and 0 are the same number
         char shortest[64];
         // The shortest digits that read back as the number, as the scientific form shows them.
         const auto written = std::to_chars(shortest, shortest + sizeof shortest, real,
                                            std::chars_format::scientific);
-        FUZZ_CHECK(significantDigits(latin.toStdString()) ==
+        FUZZ_CHECK(significantDigits(ascii) ==
                    significantDigits(std::string(shortest, written.ptr)));
         break;
     }
     case SQLITE_TEXT:
         FUZZ_CHECK(kind == Kind::Utf8 || kind == Kind::Utf16);
         if (utf16) {
-            // Exactly the stored code units, lone surrogates included.
-            // (QString's own UTF-16 reading would take a leading U+FEFF for a byte-order mark.)
-            FUZZ_CHECK(text == QString(reinterpret_cast<const QChar*>(raw.storedUnits.data()),
-                                       static_cast<qsizetype>(raw.storedUnits.size())));
-        } else if (const std::optional<QString> stored = decodeUtf8(raw.storedBytes)) {
+            // Exactly the stored code units, lone surrogates and a leading U+FEFF included.
+            FUZZ_CHECK(text == raw.storedUnits);
+        } else if (const std::optional<std::u16string> stored = decodeUtf8(raw.storedBytes)) {
             // Exactly the stored characters.
             FUZZ_CHECK(text == *stored);
         } else {

@@ -8,14 +8,16 @@
 // (position high, position low, new character), so that nearly well-formed texts come up
 // often.
 #include "db/template_text.h"
+#include "db/utf8_text.h"
 #include "fuzz_check.h"
 
-#include <QString>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
 
 using kestrel::TemplateBytes;
 
@@ -46,43 +48,44 @@ const Pairs& pairs() {
 }
 
 // The template a text stands for under the definition above, or nothing.
-std::optional<TemplateBytes> expectedTemplate(const QString& text) {
-    if (text.size() != 2 * kestrel::kTemplateBytes)
-        return std::nullopt;
+std::optional<TemplateBytes> expectedTemplate(std::u16string_view text) {
     TemplateBytes bytes{};
-    for (int i = 0; i < kestrel::kTemplateBytes; ++i) {
-        const int b = pairs().byteFor(text.at(2 * i).unicode(), text.at(2 * i + 1).unicode());
+    if (text.size() != 2 * bytes.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const int b = pairs().byteFor(text[2 * i], text[2 * i + 1]);
         if (b < 0)
             return std::nullopt;
-        bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(b);
+        bytes[i] = static_cast<std::uint8_t>(b);
     }
     return bytes;
 }
 
-QString textFrom(const std::uint8_t* data, std::size_t size) {
+std::u16string textFrom(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
-        return QString();
+        return std::u16string();
     const std::uint8_t mode = data[0] % 3;
     ++data;
     --size;
     if (mode == 0)
-        return QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+        return kestrel::fromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
     if (mode == 1) {
-        QString text;
+        std::u16string text;
         for (std::size_t i = 0; i + 1 < size; i += 2)
-            text.append(QChar(static_cast<char16_t>(data[i] | (data[i + 1] << 8))));
+            text.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
         return text;
     }
     TemplateBytes templ{};
     const std::size_t used = size < templ.size() ? size : templ.size();
     std::memcpy(templ.data(), data, used);
-    QString text = kestrel::templateColumnText(templ);
+    std::u16string text = kestrel::templateColumnText(templ);
     for (std::size_t i = used; i + 2 < size; i += 3) {
-        const int at = ((data[i] << 8) | data[i + 1]) % (text.size() + 1);
+        const std::size_t at =
+            static_cast<std::size_t>((data[i] << 8) | data[i + 1]) % (text.size() + 1);
         if (at == text.size())
-            text.append(QChar(char16_t(data[i + 2])));
+            text.push_back(char16_t(data[i + 2]));
         else
-            text[at] = QChar(char16_t(data[i + 2]));
+            text[at] = char16_t(data[i + 2]);
     }
     return text;
 }
@@ -90,7 +93,7 @@ QString textFrom(const std::uint8_t* data, std::size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QString text = textFrom(data, size);
+    const std::u16string text = textFrom(data, size);
     const std::optional<TemplateBytes> decoded = kestrel::decodeTemplateText(text);
     const std::optional<TemplateBytes> expected = expectedTemplate(text);
 
@@ -101,6 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(kestrel::templateColumnText(*decoded) == text);
     char raw[kestrel::kTemplateTextLength];
     kestrel::EncodeTemplateText(raw, decoded->data());
-    FUZZ_CHECK(QString::fromLatin1(raw, kestrel::kTemplateTextLength) == text);
+    std::u16string latin;
+    for (const char c : raw)
+        latin.push_back(static_cast<unsigned char>(c));
+    FUZZ_CHECK(latin == text);
     return 0;
 }

@@ -1,3 +1,4 @@
+// The simulated reader of kestrel-sim (install_simulated_reader.h).
 #include "sim/install_simulated_reader.h"
 
 #include "reader/reader_backends.h"

@@ -1,3 +1,4 @@
+// Parses the simulated reader's script: one directive a line, each checked and applied in turn.
 #include "sim/sim_script.h"
 
 #include <charconv>
@@ -44,6 +45,18 @@ std::optional<std::int64_t> parseNumber(std::string_view word, std::int64_t low,
 // problem.
 using Handler = std::function<std::optional<std::string>(const Words&, SimScript&)>;
 
+// Contract: "'word' rest", the form of every problem with one word. Appended piece by piece:
+// GCC 12 at -O3 reports a false -Wrestrict on "literal" + std::string.
+std::string aboutWord(std::string_view word, std::string_view rest) {
+    std::string text;
+    text.reserve(word.size() + rest.size() + 3);
+    text += '\'';
+    text += word;
+    text += "' ";
+    text += rest;
+    return text;
+}
+
 // Contract: one 32-bit status into target.
 std::optional<std::string> setStatus(const Words& args, std::int32_t& target) {
     if (args.size() != 1) {
@@ -51,7 +64,7 @@ std::optional<std::string> setStatus(const Words& args, std::int32_t& target) {
     }
     const auto value = parseNumber(args[0], INT32_MIN, INT32_MAX);
     if (!value) {
-        return "'" + std::string(args[0]) + "' is not a 32-bit status";
+        return aboutWord(args[0], "is not a 32-bit status");
     }
     target = static_cast<std::int32_t>(*value);
     return std::nullopt;
@@ -68,7 +81,7 @@ std::optional<std::string> setPolls(const Words& args, int& target) {
     }
     const auto value = parseNumber(args[0], 0, 1000000);
     if (!value) {
-        return "'" + std::string(args[0]) + "' is not a count or 'never'";
+        return aboutWord(args[0], "is not a count or 'never'");
     }
     target = static_cast<int>(*value);
     return std::nullopt;
@@ -95,7 +108,7 @@ std::optional<std::string> setProbeReply(const Words& args, SimScript& script) {
         }
         const auto value = parseNumber(word, 0, 255, 16);
         if (!value) {
-            return "'" + std::string(args[i]) + "' is not a byte in hexadecimal";
+            return aboutWord(args[i], "is not a byte in hexadecimal");
         }
         script.probeReply[i] = static_cast<std::uint8_t>(*value);
     }
@@ -109,7 +122,7 @@ std::optional<std::string> setPoorImages(const Words& args, SimScript& script) {
     }
     const auto count = parseNumber(args[0], 0, 1000000);
     if (!count) {
-        return "'" + std::string(args[0]) + "' is not a count";
+        return aboutWord(args[0], "is not a count");
     }
     const auto capture = args.size() == 2 ? parseNumber(args[1], 1, 2) : 1;
     if (!capture) {
@@ -126,7 +139,7 @@ std::optional<std::string> setStopAfter(const Words& args, SimScript& script) {
     }
     const auto calls = parseNumber(args[0], 0, 1000000);
     if (!calls) {
-        return "'" + std::string(args[0]) + "' is not a count";
+        return aboutWord(args[0], "is not a count");
     }
     std::int32_t status = 1;
     if (args.size() == 2) {
@@ -149,7 +162,7 @@ std::optional<std::string> setSeed(const Words& args, SimScript& script) {
     }
     const auto value = parseNumber(args[0], 0, INT32_MAX);
     if (!value) {
-        return "'" + std::string(args[0]) + "' is not a seed from 0 to 2147483647";
+        return aboutWord(args[0], "is not a seed from 0 to 2147483647");
     }
     script.seed = static_cast<std::int32_t>(*value);
     return std::nullopt;

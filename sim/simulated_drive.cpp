@@ -1,3 +1,5 @@
+// A storage bus with one removable drive that answers the reader's identity command, as the
+// fingerprint reader does (simulated_drive.h).
 #include "sim/simulated_drive.h"
 
 #include "reader/presence_probe.h"

@@ -1,3 +1,4 @@
+// A module library that plays a SimScript (simulated_module.h).
 #include "sim/simulated_module.h"
 
 #include <cstdio>

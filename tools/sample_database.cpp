@@ -1,3 +1,4 @@
+// The sample database (sample_database.h).
 #include "tools/sample_database.h"
 
 #include "db/database_error.h"
@@ -91,7 +92,7 @@ bool writeSampleDatabase(std::u16string_view path, std::u16string* error) {
         fs::remove(target, ignored);
         fs::remove(fs::path(target).concat("-journal"), ignored);
         setError(error,
-                 u"cannot write " + std::u16string(path) + u": " + failure.description());
+                 u"cannot write " + std::u16string(path) + u": " + failure.engineText());
         return false;
     }
 }

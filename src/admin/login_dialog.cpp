@@ -1,3 +1,4 @@
+// The administrator login, the program's first window (login_dialog.h).
 #include "admin/login_dialog.h"
 
 #include "admin/login_modify_dialog.h"

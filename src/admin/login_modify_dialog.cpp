@@ -1,3 +1,4 @@
+// The change of login information (login_modify_dialog.h).
 #include "admin/login_modify_dialog.h"
 
 #include "admin/login_rows.h"

@@ -1,3 +1,4 @@
+// Reading the stored login rows for the two administrator dialogs (login_rows.h).
 #include "admin/login_rows.h"
 
 #include "db/conversion_error.h"

@@ -1,3 +1,4 @@
+// What the two administrator dialogs share (login_table_dialog.h).
 #include "admin/login_table_dialog.h"
 
 #include "db/scanner_objects.h"

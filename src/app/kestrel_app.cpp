@@ -1,3 +1,4 @@
+// Start-up and the end of the program (kestrel_app.h).
 #include "app/kestrel_app.h"
 
 #include "admin/login_dialog.h"

@@ -1,3 +1,4 @@
+// The connect text handed to Database::Open (connect_text.h).
 #include "db/connect_text.h"
 
 #include "db/database_error.h"

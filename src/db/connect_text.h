@@ -1,6 +1,6 @@
 #pragma once
-// The connect text handed to Database::Open, in the scanner software's form: empty, or
-// ";key=value;key=value..." (keys without regard to case, empty segments allowed).
+// The connect text handed to Database::Open: empty, or ";key=value;key=value..." (keys without
+// regard to case, empty segments allowed). The program passes ";pwd=40731852".
 #include <string>
 #include <string_view>
 

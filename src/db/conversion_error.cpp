@@ -1,3 +1,4 @@
+// Raised when a column value has no text form (raw bytes) (conversion_error.h).
 #include "db/conversion_error.h"
 
 #include "db/utf8_text.h"

@@ -6,8 +6,8 @@
 // is opened without a mutex of its own: every engine call saves a lock and an unlock.
 //
 // SQLite has no file password. The connect text (";pwd=...") is parsed and its password is
-// accepted and kept, so that callers pass it as the scanner's software does, but the engine
-// does not use it.
+// accepted and kept, so that callers pass the connect text the file is opened with, but the
+// engine does not use it.
 #include "db/sqlite_handles.h"
 
 #include <string>

@@ -1,5 +1,7 @@
+// The one exception type every failure of the store becomes (database_error.h).
 #include "db/database_error.h"
 
+#include "db/error_descriptions.h"
 #include "db/utf8_text.h"
 
 #include <utility>
@@ -7,7 +9,10 @@
 namespace kestrel {
 
 // Keeps a UTF-8 copy so that what() can hand out a stable pointer for the error's lifetime.
-DatabaseError::DatabaseError(int code, std::u16string description)
-    : code_(code), description_(std::move(description)), utf8_(toUtf8(description_)) {}
+DatabaseError::DatabaseError(int code, std::u16string engineText)
+    : code_(code), engineText_(std::move(engineText)),
+      description_(engineText_.empty() ? std::u16string()
+                                       : describeStoreFailure(code_, engineText_)),
+      utf8_(toUtf8(description_)) {}
 
 } // namespace kestrel

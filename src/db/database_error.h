@@ -1,7 +1,8 @@
 #pragma once
 // The one exception type every failure of the store becomes. It carries a result code (the
-// engine's extended result code, or one of the store's own kinds below) and the description
-// text the dialogs show to the administrator.
+// engine's extended result code, or one of the store's own kinds below), the engine's own text,
+// and the description the dialogs show to the administrator: a Chinese sentence for the code
+// with the code's name and the engine's text after it (db/error_descriptions.h).
 #include <exception>
 #include <string>
 
@@ -10,22 +11,25 @@ namespace kestrel {
 // The store's own failures, which the engine knows nothing of; negative so that they never
 // meet an engine result code.
 enum StoreErrorCode : int {
-    kNoCurrentRow = -1,     // a read or write without a current row
-    kRowDeleted = -2,       // the current row was deleted by another program
-    kStoreMisuse = -3,      // the store used against its contract (already open, ...)
-    kBadStatement = -4,     // a record-set statement other than "Select * from <table>"
-    kBadConnectText = -5,   // a connect text that is not ";key=value..."
+    kNoCurrentRow = -1,   // a read or write without a current row
+    kRowDeleted = -2,     // the current row was deleted by another program
+    kStoreMisuse = -3,    // the store used against its contract (already open, ...)
+    kBadStatement = -4,   // a record-set statement other than "Select * from <table>"
+    kBadConnectText = -5, // a connect text that is not ";key=value..."
 };
 
 class DatabaseError : public std::exception {
   public:
-    DatabaseError(int code, std::u16string description);
+    // An empty engine text gives an empty description (the dispatch then shows its own).
+    DatabaseError(int code, std::u16string engineText);
     int code() const noexcept { return code_; }
+    const std::u16string& engineText() const noexcept { return engineText_; }
     const std::u16string& description() const noexcept { return description_; }
     const char* what() const noexcept override { return utf8_.c_str(); }
 
   private:
     int code_;
+    std::u16string engineText_;
     std::u16string description_;
     std::string utf8_;
 };

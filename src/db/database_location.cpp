@@ -1,3 +1,4 @@
+// Where the scanner's database file lies (database_location.h).
 #include "db/database_location.h"
 
 #include <utility>

@@ -9,7 +9,8 @@
 
 namespace kestrel {
 
-// The longest database path that fits the scanner software's 260-character buffer.
+// The longest database path the program opens; a longer one counts as a database that cannot
+// be opened, so that the path always fits 260 UTF-16 units with its terminator.
 inline constexpr std::size_t kMaxDatabasePath = 259;
 
 // The fixed part below the common data folder, with '/' as separator.

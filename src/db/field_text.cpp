@@ -1,3 +1,4 @@
+// How a column value becomes text (field_text.h).
 #include "db/field_text.h"
 
 #include "db/conversion_error.h"

@@ -9,6 +9,7 @@
 #include "db/sqlite_values.h"
 #include "db/utf8_text.h"
 
+#include <cassert>
 #include <map>
 #include <sqlite3.h>
 #include <utility>
@@ -105,6 +106,7 @@ void Recordset::Open(int type, std::u16string_view statement, int options) {
     if (rc != SQLITE_DONE)
         throwEngineError(db);
 
+    assert(!state_->batching && !state_->batchBegun && state_->batched.empty());
     state_->quotedTable = quotedTable;
     state_->keys.reset(std::move(keys));
     state_->pending = Pending::None;
@@ -134,6 +136,10 @@ void Recordset::Close() {
 bool Recordset::IsOpen() const {
     return state_->open;
 }
+std::int64_t Recordset::liveRowCount() const {
+    return state_->open ? state_->keys.liveCount() : 0;
+}
+
 bool Recordset::IsBOF() const {
     return state_->keys.isBOF();
 }
@@ -277,6 +283,7 @@ void Recordset::Update() {
     if (std::optional<DatabaseError> failure = settleDeletes())
         throw *failure;
     database_.endReadSnapshot();
+    assert(state_->pending == Pending::Add || state_->pending == Pending::Edit);
     if (state_->pending == Pending::Add)
         insertPending();
     else

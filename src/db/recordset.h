@@ -35,6 +35,8 @@ class Recordset {
     bool IsOpen() const;
 
     bool IsBOF() const; // true when the set holds no rows (or is before its first row)
+    // The rows of the set not deleted through it nor found gone by a move; 0 when closed.
+    std::int64_t liveRowCount() const;
     bool IsEOF() const; // true when the set holds no rows, or a move went past the last row
     // Moves skip rows deleted through this set and end a row being added or edited without
     // writing it. Moving on from past the last row (or back from before the first) raises.

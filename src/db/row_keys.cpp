@@ -1,5 +1,6 @@
 #include "db/row_keys.h"
 
+#include <cassert>
 #include <utility>
 
 namespace kestrel {
@@ -11,7 +12,16 @@ void RowKeys::reset(std::vector<std::int64_t> keys) {
     position_ = 0;
 }
 
+// The invariants every operation keeps: one deleted mark per key, live_ counts the keys not
+// marked, the position lies from -1 (before the first) to size() (past the last).
+void RowKeys::checkInvariants() const {
+    assert(deleted_.size() == keys_.size());
+    assert(live_ >= 0 && live_ <= size());
+    assert(position_ >= -1 && position_ <= size());
+}
+
 std::optional<std::int64_t> RowKeys::currentKey() const {
+    checkInvariants();
     if (position_ < 0 || position_ >= size() || deleted_[static_cast<size_t>(position_)])
         return std::nullopt;
     return keys_[static_cast<size_t>(position_)];
@@ -46,6 +56,7 @@ bool RowKeys::move(std::int64_t n) {
             --remaining;
     }
     position_ = at < 0 ? -1 : (at >= size() ? size() : at);
+    checkInvariants();
     return true;
 }
 
@@ -63,6 +74,7 @@ bool RowKeys::deleteCurrent() {
         return false;
     deleted_[static_cast<size_t>(position_)] = true;
     --live_;
+    checkInvariants();
     return true;
 }
 
@@ -71,6 +83,7 @@ void RowKeys::restore(std::int64_t position) {
         return;
     deleted_[static_cast<size_t>(position)] = false;
     ++live_;
+    checkInvariants();
 }
 
 } // namespace kestrel

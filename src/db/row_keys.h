@@ -14,6 +14,8 @@ class RowKeys {
     void clear() { reset({}); }
 
     bool hasRows() const { return live_ > 0; }
+    // The rows not deleted through the set (or found gone by a move).
+    std::int64_t liveCount() const { return live_; }
     // No rows, or before the first row.
     bool isBOF() const { return live_ == 0 || position_ < 0; }
     // No rows, or past the last row.
@@ -41,6 +43,8 @@ class RowKeys {
 
   private:
     std::int64_t size() const { return static_cast<std::int64_t>(keys_.size()); }
+
+    void checkInvariants() const;
 
     std::vector<std::int64_t> keys_;
     std::vector<bool> deleted_;

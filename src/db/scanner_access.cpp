@@ -1,3 +1,4 @@
+// The open and close bracket every action uses, with its failure flag (scanner_access.h).
 #include "db/scanner_access.h"
 
 #include "db/database_error.h"

@@ -1,3 +1,5 @@
+// The database object and the four record sets the program shares for its whole life
+// (scanner_objects.h).
 #include "db/scanner_objects.h"
 
 namespace kestrel {

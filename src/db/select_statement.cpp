@@ -1,3 +1,4 @@
+// The one statement form a record set runs (select_statement.h).
 #include "db/select_statement.h"
 
 #include "db/database_error.h"

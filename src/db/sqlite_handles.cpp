@@ -1,3 +1,4 @@
+// RAII owners for the SQLite C API (sqlite_handles.h).
 #include "db/sqlite_handles.h"
 
 #include "db/database_error.h"

@@ -1,3 +1,5 @@
+// Moving values between the program's UTF-16 text and SQLite statements without loss
+// (sqlite_values.h).
 #include "db/sqlite_values.h"
 
 #include "db/utf8_text.h"

@@ -1,3 +1,4 @@
+// The stored text form of a fingerprint template (template_text.h).
 #include "db/template_text.h"
 
 namespace kestrel {

@@ -1,3 +1,5 @@
+// A write transaction that rolls back unless committed, so a failure half-way leaves the file as it
+// was before BEGIN (transaction_guard.h).
 #include "db/transaction_guard.h"
 
 #include "db/sqlite_handles.h"

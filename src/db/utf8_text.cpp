@@ -1,3 +1,4 @@
+// The ways between UTF-8 and the program's UTF-16 text (utf8_text.h).
 #include "db/utf8_text.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The hardware build's module library (dl_module_library.h).
 #include "linux/dl_module_library.h"
 
 #include <dlfcn.h>

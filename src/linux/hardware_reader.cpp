@@ -1,3 +1,4 @@
+// The hardware build's backends (hardware_reader.h).
 #include "linux/hardware_reader.h"
 
 #include "linux/dl_module_library.h"

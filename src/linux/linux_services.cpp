@@ -1,3 +1,4 @@
+// The Linux services a Kestrel executable installs at start-up (linux_services.h).
 #include "linux/linux_services.h"
 
 #include "db/database_location.h"

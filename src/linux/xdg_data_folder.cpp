@@ -1,3 +1,4 @@
+// The common data folder on Linux, from XDG_DATA_DIRS (xdg_data_folder.h).
 #include "linux/xdg_data_folder.h"
 
 #include "db/database_location.h"

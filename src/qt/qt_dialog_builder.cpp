@@ -1,3 +1,4 @@
+// Turns a dialog template into Qt widgets (qt_dialog_builder.h).
 #include "qt/qt_dialog_builder.h"
 
 #include "qt/qt_icon.h"

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <algorithm>
 #include <functional>
 
@@ -25,10 +26,10 @@ namespace kestrel {
 
 namespace {
 
-// A list box tells its dialog of every selection the administrator makes, as a click on an
-// item does on a dialog platform: also a click on the item already selected (item 0 after
-// start-up), which Qt does not report as a change. Selections the program makes run no
-// handler: the host makes them under a QSignalBlocker. Lives as long as the list.
+// A list box tells its dialog of every selection the administrator makes, also of a click on
+// the item already selected (item 0 after start-up), which Qt does not report as a change:
+// clicking the highlighted user must show its name like clicking any other. Selections the program
+// makes run no handler: the host makes them under a QSignalBlocker. Lives as long as the list.
 class ListSelectionNotifier final : public QObject {
   public:
     ListSelectionNotifier(QListWidget* list, std::function<void()> notify)
@@ -224,6 +225,19 @@ int QtDialogHost::listAdd(int id, std::u16string_view text) {
     const QSignalBlocker quiet(list);
     list->addItem(toQString(text));
     return list->count() - 1;
+}
+
+// One insertion of all the items: the list lays itself out once, not once per item.
+void QtDialogHost::listAddMany(int id, const std::vector<std::u16string>& texts) {
+    QListWidget* list = listIn(*this, id);
+    if (!list)
+        return;
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::u16string& text : texts)
+        items.append(toQString(text));
+    const QSignalBlocker quiet(list);
+    list->addItems(items);
 }
 
 void QtDialogHost::listDelete(int id, int index) {

@@ -36,6 +36,7 @@ class QtDialogHost final : public DialogHost {
     void setChecked(int id, bool checked) override;
     void listReset(int id) override;
     int listAdd(int id, std::u16string_view text) override;
+    void listAddMany(int id, const std::vector<std::u16string>& texts) override;
     void listDelete(int id, int index) override;
     int listCount(int id) const override;
     int listCurSel(int id) const override;

@@ -1,3 +1,4 @@
+// Icon 128 as Qt loads it from the program's resources (qt_icon.h).
 #include "qt/qt_icon.h"
 
 namespace kestrel {

@@ -1,3 +1,4 @@
+// The About item on Linux (qt_system_menu.h).
 #include "qt/qt_system_menu.h"
 
 #include "ui/system_menu.h"

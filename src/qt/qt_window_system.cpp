@@ -1,3 +1,4 @@
+// The Qt window system (Linux) (qt_window_system.h).
 #include "qt/qt_window_system.h"
 
 #include "qt/qt_dialog_host.h"
@@ -99,6 +100,8 @@ void installQtWindowSystem() {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(applicationIcon());
     QApplication::setApplicationDisplayName(QString());
+    // Desktop sessions match the windows to the installed desktop entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.kestrel.kestrel"));
     setWindowSystem(&system);
 }
 

@@ -1,3 +1,4 @@
+// Two-capture enrolment (capture_template.h).
 #include "reader/capture_template.h"
 
 #include "reader/enrolment_sequence.h"

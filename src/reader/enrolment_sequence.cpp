@@ -1,6 +1,9 @@
+// One run of the two-capture enrolment (enrolment_sequence.h).
 #include "reader/enrolment_sequence.h"
 
 #include "reader/enrolment_texts.h"
+
+#include <cassert>
 #include <cstring>
 
 namespace kestrel {
@@ -34,6 +37,8 @@ int EnrolmentSequence::run() {
 // Contract: true when the library reports the module open. The handle member is -1 just
 // before the call so that a library which stores nothing leaves nothing to close.
 bool EnrolmentSequence::open() {
+    // At most one module is open at a time: the last enrolment closed its own.
+    assert(window_.deviceHandle == -1);
     window_.deviceHandle = -1;
     std::int32_t unused = 0;
     return library_.PSAutoOpen(&window_.deviceHandle, &unused, ModuleLibrary::kModuleAddress,

@@ -1,3 +1,4 @@
+// The presence probe (presence_probe.h).
 #include "reader/presence_probe.h"
 
 namespace kestrel {

@@ -1,3 +1,4 @@
+// The module library and storage bus this process uses (reader_backends.h).
 #include "reader/reader_backends.h"
 
 #include <cassert>

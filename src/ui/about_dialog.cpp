@@ -1,3 +1,4 @@
+// The About box (about_dialog.h).
 #include "ui/about_dialog.h"
 
 #include "ui/dialog_template.h"

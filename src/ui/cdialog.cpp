@@ -1,3 +1,4 @@
+// The base of every window (cdialog.h).
 #include "ui/cdialog.h"
 
 #include "ui/dialog_template.h"
@@ -169,6 +170,11 @@ void CDialog::ListResetContent(int id) {
 
 int CDialog::ListAddString(int id, std::u16string_view text) {
     return host_ ? host_->listAdd(id, text) : -1;
+}
+
+void CDialog::ListAddStrings(int id, const std::vector<std::u16string>& texts) {
+    if (host_ && !texts.empty())
+        host_->listAddMany(id, texts);
 }
 
 void CDialog::ListDeleteString(int id, int index) {

@@ -1,9 +1,10 @@
 #pragma once
 // The base of every window: a dialog object whose on-screen window is built afresh from its
 // template for each modal run (by the installed window system) and destroyed when the run
-// ends. Handlers speak to their window only through the control verbs below, by control id,
-// in the words of the dialog platform; outside a run a verb does nothing and a query answers
-// empty, 0 or false.
+// ends. Handlers speak to their window only through the control verbs below, by control id
+// (text, enabled, visible, check state, list items and selection, edit selection, focus), so
+// that the same handler code runs in every window system; outside a run a verb does nothing
+// and a query answers empty, 0 or false.
 //
 // Commands follow one convention: id 1 is OK (the default button, and Enter when the focus is
 // not on a push button), id 2 is Cancel (Esc and the title-bar close button). Button and
@@ -18,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrel {
 
@@ -53,6 +55,7 @@ class CDialog {
     void CheckDlgButton(int id, bool checked);
     void ListResetContent(int id);
     int ListAddString(int id, std::u16string_view text);
+    void ListAddStrings(int id, const std::vector<std::u16string>& texts);
     void ListDeleteString(int id, int index);
     int ListGetCount(int id) const;
     int ListGetCurSel(int id) const; // -1 when no item is selected

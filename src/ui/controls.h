@@ -1,7 +1,8 @@
 #pragma once
-// Control members bound to a dialog's control by id, in the words of the dialog platform
-// (CButton, CEdit, CListBox). They hold no window of their own: every call is a control verb
-// of the owning CDialog, so a member works in each modal run and does nothing outside one.
+// Control members bound to a dialog's control by id (CButton, CEdit, CListBox), so that the
+// main window's code reads as list and box operations. They hold no window of their own: every
+// call is a control verb of the owning CDialog, so a member works in each modal run and does
+// nothing outside one.
 #include "ui/cdialog.h"
 
 #include <string>
@@ -54,6 +55,10 @@ class CListBox : public CWndControl {
     }
     int AddString(std::u16string_view text) {
         return dialog_ ? dialog_->ListAddString(id_, text) : -1;
+    }
+    void AddStrings(const std::vector<std::u16string>& texts) {
+        if (dialog_)
+            dialog_->ListAddStrings(id_, texts);
     }
     void DeleteString(int index) {
         if (dialog_)

@@ -10,6 +10,7 @@
 // notification of a control, a request to close the window, a system command.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrel {
 
@@ -43,10 +44,12 @@ class DialogHost {
     // List box: items in the order added, never sorted; at most one selected item.
     virtual void listReset(int id) = 0;
     virtual int listAdd(int id, std::u16string_view text) = 0; // the new item's index
+    // Appends the items in order, at once (a list fill of many rows).
+    virtual void listAddMany(int id, const std::vector<std::u16string>& texts) = 0;
     virtual void listDelete(int id, int index) = 0;
     virtual int listCount(int id) const = 0;
-    virtual int listCurSel(int id) const = 0;            // the selected item, -1 for none
-    virtual void listSetCurSel(int id, int index) = 0;   // -1 (or out of range) clears
+    virtual int listCurSel(int id) const = 0;          // the selected item, -1 for none
+    virtual void listSetCurSel(int id, int index) = 0; // -1 (or out of range) clears
     virtual std::u16string listText(int id, int index) const = 0;
     virtual bool listIsSelected(int id, int index) const = 0;
 

@@ -14,7 +14,8 @@ struct BaseUnits {
     int cy = 0; // character height in pixels
 };
 
-// Contract: base units are positive. Integer division, as the dialog platform rounds.
+// Contract: base units are positive. Integer division: pixels are truncated, so a control
+// never reaches past the box its dialog units give it.
 constexpr DialogRect dialogUnitsToPixels(const DialogRect& units, BaseUnits base) {
     return {units.x * base.cx / 4, units.y * base.cy / 8, units.width * base.cx / 4,
             units.height * base.cy / 8};

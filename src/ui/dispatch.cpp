@@ -1,3 +1,4 @@
+// The one wrapper every handler runs through (dispatch.h).
 #include "ui/dispatch.h"
 
 #include "db/database_error.h"

@@ -1,3 +1,4 @@
+// The 50-character limit on every edit box, run on each change of the box's text (edit_limit.h).
 #include "ui/edit_limit.h"
 
 #include "ui/cdialog.h"

@@ -1,3 +1,5 @@
+// Every message box of the program goes through one replaceable service, so that tests can record
+// the boxes and answer them from a script (message_service.h).
 #include "ui/message_service.h"
 
 #include "ui/window_system.h"

@@ -1,3 +1,4 @@
+// Fixed pauses (1000 ms, 100 ms) go through one replaceable sleeper (sleeper.h).
 #include "ui/sleeper.h"
 
 #include "ui/window_system.h"

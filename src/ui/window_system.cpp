@@ -1,3 +1,4 @@
+// A window system (window_system.h).
 #include "ui/window_system.h"
 
 #include <cassert>

@@ -82,14 +82,17 @@ void CKestrelDlg::OnAddUser() {
         UserRecordset.AddNew();
     } catch (const DatabaseError&) {
         databaseFailed = true;
+        setStatusText(u"注册失败!");
         return finish();
     }
+    bool written = false;
     try {
         // The row comes into being only at Update, with both columns at once: no failure
         // leaves a name without its template.
         UserRecordset.SetFieldValue(kNameColumn, name);
         UserRecordset.SetFieldValue(kTemplateColumn, templateColumnText(area));
         UserRecordset.Update();
+        written = true;
         setStatusText(u"注册成功!");
         const int previous = selectedIndex();
         FillUserList();
@@ -98,6 +101,8 @@ void CKestrelDlg::OnAddUser() {
         nameEdit.SetWindowText(u"");
     } catch (const DatabaseError& error) {
         databaseFailed = true;
+        if (!written)
+            setStatusText(u"注册失败!"); // the status line never claims a row the file lacks
         showFrameworkMessage(this, error.description());
     }
     finish();

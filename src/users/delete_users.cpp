@@ -2,6 +2,7 @@
 #include "users/main_window.h"
 
 #include "db/conversion_error.h"
+#include "db/database_error.h"
 #include "db/delete_batch.h"
 #include "db/field_text.h"
 #include "db/scanner_objects.h"
@@ -82,7 +83,8 @@ void CKestrelDlg::OnDeleteUser() {
 }
 
 // Deletes every row after one confirmation, then reloads the list either way. Rows deleted
-// before a database error stay deleted; the error ends the handler without a reload.
+// before a database error stay deleted and their items leave the list (the deletes go from
+// the first row on, so they are its first items); the error then ends the handler.
 void CKestrelDlg::OnDeleteAllUsers() {
     if (userList.GetCount() == 0)
         return;
@@ -97,12 +99,18 @@ void CKestrelDlg::OnDeleteAllUsers() {
                               BoxButtons::OkCancel) == IDOK) {
             // One write transaction for every delete; rows deleted before an error stay
             // deleted.
-            DeleteBatch batch(UserRecordset);
-            while (!UserRecordset.IsEOF()) {
-                UserRecordset.Delete();
-                UserRecordset.MoveNext();
+            const std::int64_t before = UserRecordset.liveRowCount();
+            try {
+                DeleteBatch batch(UserRecordset);
+                while (!UserRecordset.IsEOF()) {
+                    UserRecordset.Delete();
+                    UserRecordset.MoveNext();
+                }
+                batch.commit();
+            } catch (const DatabaseError&) {
+                dropDeletedItems(before - UserRecordset.liveRowCount());
+                throw;
             }
-            batch.commit();
         }
         FillUserList();
         nameEdit.SetWindowText(u"");

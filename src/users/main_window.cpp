@@ -5,13 +5,14 @@
 #include "db/read_snapshot.h"
 #include "db/scanner_objects.h"
 #include "ui/about_dialog.h"
+#include "ui/dialog_template.h"
 #include "ui/message_service.h"
 #include "ui/sleeper.h"
 #include "ui/strings.h"
 #include "ui/system_menu.h"
-#include "ui/dialog_template.h"
 
 #include <optional>
+#include <vector>
 
 namespace kestrel {
 
@@ -65,30 +66,48 @@ void CKestrelDlg::OnSysCommand(int command) {
     }
 }
 
+namespace {
+
+// The names read so far, appended to the list in one go when the fill ends by any way (a
+// store error on its way to the dispatch included): the items read before a failure stay.
+class PendingItems {
+  public:
+    explicit PendingItems(CListBox& list) : list_(list) {}
+    ~PendingItems() { list_.AddStrings(names_); }
+    PendingItems(const PendingItems&) = delete;
+    PendingItems& operator=(const PendingItems&) = delete;
+    void add(std::u16string name) { names_.push_back(std::move(name)); }
+
+  private:
+    CListBox& list_;
+    std::vector<std::u16string> names_;
+};
+
+} // namespace
+
 // Contract: UserRecordset is open. Reloads the list so that item i shows row i; opens and
-// closes nothing. A name without a text form is reported and ends the fill with the items
-// read so far and nothing selected.
+// closes nothing. A failure keeps the items read before it (item i still row i): a name
+// without a text form is reported and ends the fill with nothing selected; a store error ends
+// it the same way and goes on to the dispatch.
 void CKestrelDlg::FillUserList() {
     userList.ResetContent();
     if (UserRecordset.IsBOF()) {
         showWindowMessage(this, u"无注册用户！", u"提示");
         return;
     }
-    std::vector<std::u16string> names;
     std::optional<std::uint32_t> unreadable;
     UserRecordset.MoveFirst();
     try {
+        PendingItems items(userList);
         // One read transaction for the loop; it ends before the box below can show.
         const ReadSnapshot snapshot(ScannerDatabase);
         while (!UserRecordset.IsEOF()) {
-            names.push_back(readFieldText(UserRecordset, kNameColumn));
+            items.add(readFieldText(UserRecordset, kNameColumn));
             UserRecordset.MoveNext();
         }
     } catch (const ConversionError& error) {
         unreadable = error.code();
     }
-    for (const std::u16string& name : names) // the items read so far stay, also after a failure
-        userList.AddString(name);
     if (unreadable)
         showConversionFailure(*unreadable);
     else
@@ -131,6 +150,12 @@ void CKestrelDlg::repairSelection() {
     const int selected = selectedIndex();
     if (selected < 0 || selected > userList.GetCount())
         selectUser(0);
+}
+
+void CKestrelDlg::dropDeletedItems(std::int64_t count) {
+    for (std::int64_t i = 0; i < count && userList.GetCount() > 0; ++i)
+        userList.DeleteString(0);
+    selectUser(0);
 }
 
 void CKestrelDlg::showConversionFailure(std::uint32_t code) {

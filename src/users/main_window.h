@@ -70,6 +70,7 @@ class CKestrelDlg : public CDialog, public ScannerAccess, public EnrolmentWindow
     int selectedIndex() const;  // -1 when no item is selected
     void selectUser(int index); // sets the selection without running a handler
     void repairSelection();     // item 0 when nothing (valid) is selected
+    void dropDeletedItems(std::int64_t count); // the first count items, whose rows are gone
     void showConversionFailure(std::uint32_t code);
 };
 

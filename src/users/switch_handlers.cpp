@@ -15,6 +15,25 @@ namespace kestrel {
 namespace {
 constexpr std::u16string_view kOpen = u"open";
 constexpr std::u16string_view kClose = u"close";
+
+// Puts the check box back to its state before the click when the handler leaves, by any way,
+// without having stored the click.
+class RestoreUnlessStored {
+  public:
+    RestoreUnlessStored(CDialog& dialog, const bool& stored, bool before)
+        : dialog_(dialog), stored_(stored), before_(before) {}
+    ~RestoreUnlessStored() {
+        if (!stored_)
+            dialog_.CheckDlgButton(CKestrelDlg::SwitchBox, before_);
+    }
+    RestoreUnlessStored(const RestoreUnlessStored&) = delete;
+    RestoreUnlessStored& operator=(const RestoreUnlessStored&) = delete;
+
+  private:
+    CDialog& dialog_;
+    const bool& stored_;
+    bool before_;
+};
 } // namespace
 
 // Contract: SwitchRecordset is open. Applies the stored value to the window; returns 1 only
@@ -52,11 +71,16 @@ int CKestrelDlg::ReadSwitchState() {
 }
 
 // Stores the state the click gave the check box, without reading the stored one; switching
-// on reloads the list, switching off leaves its items in place, disabled.
+// on reloads the list, switching off leaves its items in place, disabled. Whenever the click
+// stores nothing (the open fails or refuses, the table has no row, a store error), the check
+// box goes back to the state it had before the click, so the window never shows a switch the
+// file does not hold; the messages are those of each case.
 void CKestrelDlg::OnSwitchClicked() {
+    const bool on = IsDlgButtonChecked(SwitchBox);
+    bool stored = false;
+    const RestoreUnlessStored restore(*this, stored, !on);
     if (!OpenDatabase() || !OpenSwitchTable())
         return;
-    const bool on = IsDlgButtonChecked(SwitchBox);
     if (SwitchRecordset.IsBOF()) {
         showWindowMessage(this, u"未设置指纹开关", u"指纹开关!");
         CloseSwitchTable();
@@ -68,6 +92,7 @@ void CKestrelDlg::OnSwitchClicked() {
         SwitchRecordset.Edit();
         SwitchRecordset.SetFieldValue(kSwitchColumn, on ? kOpen : kClose);
         SwitchRecordset.Update();
+        stored = true;
         SetUserControlsEnabled(on);
         setStatusText(on ? u"指纹功能已开启!" : u"指纹功能已关闭!");
         if (on && OpenUserTable()) {

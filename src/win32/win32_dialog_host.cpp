@@ -234,6 +234,22 @@ int Win32DialogHost::listAdd(int id, std::u16string_view text) {
     return static_cast<int>(send(id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str())));
 }
 
+// The list reserves room for all the items and is redrawn once, after the last.
+void Win32DialogHost::listAddMany(int id, const std::vector<std::u16string>& texts) {
+    HWND list = item(id);
+    if (!list)
+        return;
+    std::size_t units = 0;
+    for (const std::u16string& text : texts)
+        units += text.size() + 1;
+    send(id, LB_INITSTORAGE, texts.size(), static_cast<LPARAM>(units * sizeof(wchar_t)));
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    for (const std::u16string& text : texts)
+        listAdd(id, text);
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
 void Win32DialogHost::listDelete(int id, int index) {
     if (index >= 0 && index < listCount(id))
         send(id, LB_DELETESTRING, static_cast<WPARAM>(index));

@@ -15,11 +15,10 @@
 
 using namespace kestrel;
 using kestrel::test::openUserTable;
+using kestrel::test::qs;
 using kestrel::test::ScannerFixture;
 
 namespace {
-
-const QString kName = QStringLiteral("用户名");
 
 // The names of USER in rowid order, through the other connection.
 QString tableNames(ScannerFixture& fixture) {
@@ -33,9 +32,9 @@ QString tableNames(ScannerFixture& fixture) {
 // Reads the current row's name, a failure as "!<text>".
 QString nameOrFailure() {
     try {
-        return readFieldText(UserRecordset, kName);
+        return qs(readFieldText(UserRecordset, kNameColumn));
     } catch (const DatabaseError& error) {
-        return QLatin1Char('!') + error.description();
+        return QLatin1Char('!') + qs(error.engineText());
     }
 }
 
@@ -175,7 +174,7 @@ void BatchesTest::writeInsideASnapshotEndsIt() {
     QVERIFY(otherCanWrite(fixture));
     UserRecordset.MoveNext();
     UserRecordset.Edit();
-    UserRecordset.SetFieldValue(kName, QStringLiteral("B"));
+    UserRecordset.SetFieldValue(kNameColumn, u"B");
     UserRecordset.Update();
     QCOMPARE(tableNames(fixture), QStringLiteral("B,c"));
     QVERIFY(otherCanWrite(fixture));
@@ -227,15 +226,18 @@ void BatchesTest::failingDeleteKeepsTheRowsBeforeIt() {
     ScannerAccess access = openUserTable();
     QVERIFY(UserRecordset.IsOpen());
     QString failure;
+    int code = 0;
     {
         DeleteBatch batch(UserRecordset);
         try {
             for (UserRecordset.MoveFirst(); !UserRecordset.IsEOF(); UserRecordset.MoveNext())
                 UserRecordset.Delete();
         } catch (const DatabaseError& error) {
-            failure = error.description();
+            failure = qs(error.engineText());
+            code = error.code();
         }
         QCOMPARE(failure, QStringLiteral("disk says no"));
+        QCOMPARE(code, SQLITE_CONSTRAINT_TRIGGER);
         QCOMPARE(tableNames(fixture), QStringLiteral("c,d"));
         QVERIFY(otherCanWrite(fixture));
         batch.commit();
@@ -270,7 +272,7 @@ void BatchesTest::updateInsideABatchCommitsTheDeletesFirst() {
     UserRecordset.Delete();
     UserRecordset.MoveNext();
     UserRecordset.Edit();
-    UserRecordset.SetFieldValue(kName, QStringLiteral("B"));
+    UserRecordset.SetFieldValue(kNameColumn, u"B");
     UserRecordset.Update();
     QCOMPARE(tableNames(fixture), QStringLiteral("B"));
     QVERIFY(otherCanWrite(fixture));
@@ -296,7 +298,7 @@ void BatchesTest::batchWaitsForAShortWriteLock() {
             UserRecordset.Delete();
         batch.commit();
     } catch (const DatabaseError& error) {
-        failure = error.description();
+        failure = qs(error.engineText());
     }
     release.join();
     QCOMPARE(failure, QString());
@@ -316,13 +318,16 @@ void BatchesTest::refusedCommitRedoesTheDeletesOneByOne() {
     fixture.exec(QStringLiteral("BEGIN"));
     QCOMPARE(tableNames(fixture), QStringLiteral("a,b")); // holds the read lock
     QString failure;
+    int code = 0;
     try {
         batch.commit();
     } catch (const DatabaseError& error) {
-        failure = error.description();
+        failure = qs(error.engineText());
+        code = error.code();
     }
     fixture.exec(QStringLiteral("COMMIT"));
     QCOMPARE(failure, QStringLiteral("database is locked"));
+    QCOMPARE(code, SQLITE_BUSY);
     QCOMPARE(tableNames(fixture), QStringLiteral("a,b"));
     QCOMPARE(readAll({}), QStringLiteral("a,b"));
 }

@@ -15,11 +15,10 @@
 
 using namespace kestrel;
 using kestrel::test::openUserTable;
+using kestrel::test::qs;
 using kestrel::test::ScannerFixture;
 
 namespace {
-
-const QString kName = QStringLiteral("用户名");
 
 QStringList namesInTable(ScannerFixture& fixture) {
     QStringList names;
@@ -43,17 +42,17 @@ bool writeLockFree(const QString& path) {
 void runStep(const QString& step) {
     if (step == QLatin1String("add")) {
         UserRecordset.AddNew();
-        UserRecordset.SetFieldValue(kName, QStringLiteral("ours"));
-        UserRecordset.SetFieldValue(QStringLiteral("指纹信息"), QStringLiteral("t"));
+        UserRecordset.SetFieldValue(kNameColumn, u"ours");
+        UserRecordset.SetFieldValue(kTemplateColumn, u"t");
         UserRecordset.Update();
     } else if (step == QLatin1String("edit")) {
         UserRecordset.Edit();
-        UserRecordset.SetFieldValue(kName, QStringLiteral("ours"));
+        UserRecordset.SetFieldValue(kNameColumn, u"ours");
         UserRecordset.Update();
     } else if (step == QLatin1String("delete")) {
         UserRecordset.Delete();
     } else if (step == QLatin1String("read")) {
-        QCOMPARE(readFieldText(UserRecordset, kName), QStringLiteral("a"));
+        QCOMPARE(qs(readFieldText(UserRecordset, kNameColumn)), QStringLiteral("a"));
     } else {
         QFAIL("unknown step");
     }
@@ -84,14 +83,14 @@ void ConcurrencyTest::otherWritersChangesAreSeenAndNothingIsLost() {
     fixture.exec(QStringLiteral("DELETE FROM USER WHERE 用户名='b'"));
     fixture.exec(QStringLiteral("INSERT INTO USER VALUES ('d','td')"));
 
-    QCOMPARE(readFieldText(UserRecordset, kName), QStringLiteral("A"));
+    QCOMPARE(qs(readFieldText(UserRecordset, kNameColumn)), QStringLiteral("A"));
     UserRecordset.MoveNext(); // b is gone: the move skips it
-    QCOMPARE(readFieldText(UserRecordset, kName), QStringLiteral("c"));
+    QCOMPARE(qs(readFieldText(UserRecordset, kNameColumn)), QStringLiteral("c"));
     UserRecordset.MoveNext();
     QVERIFY(UserRecordset.IsEOF()); // d came after Open: not the set's
     UserRecordset.AddNew();
-    UserRecordset.SetFieldValue(kName, QStringLiteral("e"));
-    UserRecordset.SetFieldValue(QStringLiteral("指纹信息"), QStringLiteral("te"));
+    UserRecordset.SetFieldValue(kNameColumn, u"e");
+    UserRecordset.SetFieldValue(kTemplateColumn, u"te");
     UserRecordset.Update();
 
     QCOMPARE(namesInTable(fixture), (QStringList{QStringLiteral("A|ta"), QStringLiteral("c|tc"),
@@ -100,7 +99,7 @@ void ConcurrencyTest::otherWritersChangesAreSeenAndNothingIsLost() {
     QCOMPARE(access.OpenUserTable(), 1);
     QStringList scanned;
     for (UserRecordset.MoveFirst(); !UserRecordset.IsEOF(); UserRecordset.MoveNext())
-        scanned << readFieldText(UserRecordset, kName);
+        scanned << qs(readFieldText(UserRecordset, kNameColumn));
     QCOMPARE(scanned, (QStringList{QStringLiteral("A"), QStringLiteral("c"), QStringLiteral("d"),
                                    QStringLiteral("e")}));
     ScannerDatabase.Close();
@@ -114,7 +113,7 @@ void ConcurrencyTest::editKeepsColumnsTheOtherWriterChanged() {
 
     fixture.exec(QStringLiteral("UPDATE USER SET 指纹信息='T2'"));
     UserRecordset.Edit();
-    UserRecordset.SetFieldValue(kName, QStringLiteral("A"));
+    UserRecordset.SetFieldValue(kNameColumn, u"A");
     UserRecordset.Update();
 
     QCOMPARE(namesInTable(fixture), QStringList{QStringLiteral("A|T2")});
@@ -129,14 +128,17 @@ void ConcurrencyTest::editOfARowDeletedElsewhereRaises() {
 
     fixture.exec(QStringLiteral("DELETE FROM USER WHERE 用户名='a'"));
     UserRecordset.Edit();
-    UserRecordset.SetFieldValue(kName, QStringLiteral("A"));
+    UserRecordset.SetFieldValue(kNameColumn, u"A");
     QString raised;
+    int code = 0;
     try {
         UserRecordset.Update();
     } catch (const DatabaseError& error) {
-        raised = error.description();
+        raised = qs(error.engineText());
+        code = error.code();
     }
     QCOMPARE(raised, QStringLiteral("the current row no longer exists"));
+    QCOMPARE(code, int(kRowDeleted));
     QCOMPARE(namesInTable(fixture), QStringList{QStringLiteral("b|tb")});
     ScannerDatabase.Close();
 }
@@ -187,7 +189,7 @@ void ConcurrencyTest::shortLockIsWaitedFor() {
     try {
         runStep(step);
     } catch (const DatabaseError& error) {
-        raised = error.description();
+        raised = qs(error.engineText());
     }
     releaser.join();
 
@@ -221,16 +223,19 @@ void ConcurrencyTest::lockPastTheTimeoutRaises() {
     fixture.exec(QString::fromLatin1(lock));
     fixture.exec(QStringLiteral("INSERT INTO USER VALUES ('other','to')"));
     QString raised;
+    int code = 0;
     try {
         runStep(step);
     } catch (const DatabaseError& error) {
-        raised = error.description();
+        raised = qs(error.engineText());
+        code = error.code();
     }
     fixture.exec(QStringLiteral("ROLLBACK"));
 
     QCOMPARE(raised, QStringLiteral("database is locked"));
+    QCOMPARE(code, SQLITE_BUSY);
     QCOMPARE(namesInTable(fixture), QStringList{QStringLiteral("a|ta")});
-    QCOMPARE(readFieldText(UserRecordset, kName), QStringLiteral("a"));
+    QCOMPARE(qs(readFieldText(UserRecordset, kNameColumn)), QStringLiteral("a"));
     QCOMPARE(access.databaseFailed, false);
     ScannerDatabase.Close();
 }

@@ -2,9 +2,12 @@
 #include "db/conversion_error.h"
 #include "db/field_text.h"
 
+#include "qt_u16.h"
+
 #include <QtTest>
 
 using namespace kestrel;
+using kestrel::test::qs;
 
 Q_DECLARE_METATYPE(kestrel::FieldValue)
 
@@ -25,8 +28,8 @@ void FieldTextTest::valueToText_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("null: empty text") << FieldValue() << QString();
     QTest::newRow("text unchanged")
-        << FieldValue(QStringLiteral("张三 ü 😀")) << QStringLiteral("张三 ü 😀");
-    QTest::newRow("integer") << FieldValue(qint64(-9007199254740993))
+        << FieldValue(std::u16string(u"张三 ü 😀")) << QStringLiteral("张三 ü 😀");
+    QTest::newRow("integer") << FieldValue(std::int64_t(-9007199254740993))
                              << QStringLiteral("-9007199254740993");
     QTest::newRow("real, shortest form") << FieldValue(0.1) << QStringLiteral("0.1");
     QTest::newRow("real with a fraction") << FieldValue(2.5) << QStringLiteral("2.5");
@@ -39,9 +42,9 @@ void FieldTextTest::valueToText_data() {
 void FieldTextTest::valueToText() {
     QFETCH(FieldValue, value);
     QFETCH(QString, text);
-    QCOMPARE(fieldText(value), text);
+    QCOMPARE(qs(fieldText(value)), text);
     if (std::holds_alternative<double>(value))
-        QCOMPARE(fieldText(value).toDouble(), std::get<double>(value));
+        QCOMPARE(qs(fieldText(value)).toDouble(), std::get<double>(value));
 }
 
 void FieldTextTest::rawBytesHaveNoText_data() {
@@ -53,11 +56,11 @@ void FieldTextTest::rawBytesHaveNoText_data() {
 void FieldTextTest::rawBytesHaveNoText() {
     QFETCH(QByteArray, bytes);
     try {
-        (void)fieldText(FieldValue(bytes));
+        (void)fieldText(FieldValue(FieldBytes(bytes.begin(), bytes.end())));
         QFAIL("no ConversionError");
     } catch (const ConversionError& error) {
         QCOMPARE(error.code(), kTypeMismatchCode);
-        QCOMPARE(error.message(), QStringLiteral("类型不匹配。"));
+        QCOMPARE(qs(error.message()), QStringLiteral("类型不匹配。"));
     }
 }
 
@@ -83,7 +86,7 @@ void FieldTextTest::conversionMessage_data() {
 void FieldTextTest::conversionMessage() {
     QFETCH(uint, code);
     QFETCH(QString, message);
-    QCOMPARE(kestrel::conversionMessage(code), message);
+    QCOMPARE(qs(kestrel::conversionMessage(code)), message);
 }
 
 QTEST_GUILESS_MAIN(FieldTextTest)

@@ -1,80 +1,45 @@
-// Where the database file is looked for: the common data folder from the platform's lookup
-// and the fixed path under it.
+// Where the database file is looked for: the common data folder from the installed lookup (a
+// test's replacement in front of the platform's) and the fixed path under it. The Linux lookup
+// itself, through XDG_DATA_DIRS, is tested in tests/linux.
 #include "db/database_location.h"
+#include "qt_u16.h"
 
-#include <QStandardPaths>
 #include <QtTest>
 
 using namespace kestrel;
+using kestrel::test::qs;
+using kestrel::test::u16;
 
 class LocationTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void init();
     void cleanup();
-    void commonDataFolder_data();
-    void commonDataFolder();
     void replacedLookup();
     void databasePathIn_data();
     void databasePathIn();
-
-  private:
-    bool hadDataDirs_ = false;
-    QByteArray dataDirs_;
 };
-
-void LocationTest::init() {
-    hadDataDirs_ = qEnvironmentVariableIsSet("XDG_DATA_DIRS");
-    dataDirs_ = qgetenv("XDG_DATA_DIRS");
-}
 
 void LocationTest::cleanup() {
     setCommonDataFolderLookup({});
-    if (hadDataDirs_)
-        qputenv("XDG_DATA_DIRS", dataDirs_);
-    else
-        qunsetenv("XDG_DATA_DIRS");
+    setPlatformDataFolderLookup({});
 }
 
-void LocationTest::commonDataFolder_data() {
-    QTest::addColumn<bool>("set");
-    QTest::addColumn<QByteArray>("dataDirs");
-    QTest::addColumn<QString>("folder"); // empty: the lookup fails
-    QTest::newRow("the first of several") << true << QByteArray("/srv/a:/srv/b") << "/srv/a";
-    QTest::newRow("relative entries are skipped") << true << QByteArray("rel/x:/srv/b") << "/srv/b";
-    QTest::newRow("cleaned as the platform reports it")
-        << true << QByteArray("/srv//a/../c/:/srv/b") << "/srv/c";
-    QTest::newRow("unset: the platform's default") << false << QByteArray() << "/usr/local/share";
-    QTest::newRow("empty: the platform's default") << true << QByteArray() << "/usr/local/share";
-    QTest::newRow("nothing absolute: no folder") << true << QByteArray("rel/x:rel/y") << "";
-}
-
-void LocationTest::commonDataFolder() {
-    QFETCH(bool, set);
-    QFETCH(QByteArray, dataDirs);
-    QFETCH(QString, folder);
-    if (set)
-        qputenv("XDG_DATA_DIRS", dataDirs);
-    else
-        qunsetenv("XDG_DATA_DIRS");
-    const std::optional<QString> found = kestrel::commonDataFolder();
-    QCOMPARE(found.value_or(QString()), folder);
-    QCOMPARE(found.has_value(), !folder.isEmpty());
-}
-
-// The user's own data folder is never the common one, even when XDG_DATA_DIRS names it.
+/*
+** Without a platform lookup there is no folder; a replacement wins over the platform's lookup
+** (a failing one too), and an empty replacement gives the platform's lookup back.
+*/
 void LocationTest::replacedLookup() {
-    const QString own = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    qputenv("XDG_DATA_DIRS", QFile::encodeName(own + QStringLiteral(":/srv/common")));
-    QCOMPARE(kestrel::commonDataFolder(), std::optional<QString>(QStringLiteral("/srv/common")));
+    QCOMPARE(kestrel::commonDataFolder(), std::optional<std::u16string>());
+    setPlatformDataFolderLookup([] { return std::optional<std::u16string>(u"/srv/common"); });
+    QCOMPARE(kestrel::commonDataFolder(), std::optional<std::u16string>(u"/srv/common"));
 
-    setCommonDataFolderLookup([] { return std::optional<QString>(QStringLiteral("/x/y")); });
-    QCOMPARE(kestrel::commonDataFolder(), std::optional<QString>(QStringLiteral("/x/y")));
-    setCommonDataFolderLookup([] { return std::optional<QString>(); });
-    QCOMPARE(kestrel::commonDataFolder(), std::optional<QString>());
+    setCommonDataFolderLookup([] { return std::optional<std::u16string>(u"/x/y"); });
+    QCOMPARE(kestrel::commonDataFolder(), std::optional<std::u16string>(u"/x/y"));
+    setCommonDataFolderLookup([] { return std::optional<std::u16string>(); });
+    QCOMPARE(kestrel::commonDataFolder(), std::optional<std::u16string>());
     setCommonDataFolderLookup({});
-    QCOMPARE(kestrel::commonDataFolder(), std::optional<QString>(QStringLiteral("/srv/common")));
+    QCOMPARE(kestrel::commonDataFolder(), std::optional<std::u16string>(u"/srv/common"));
 }
 
 void LocationTest::databasePathIn_data() {
@@ -95,7 +60,7 @@ void LocationTest::databasePathIn_data() {
 void LocationTest::databasePathIn() {
     QFETCH(QString, folder);
     QFETCH(QString, path);
-    QCOMPARE(kestrel::databasePathIn(folder), path);
+    QCOMPARE(qs(kestrel::databasePathIn(u16(folder))), path);
 }
 
 QTEST_GUILESS_MAIN(LocationTest)

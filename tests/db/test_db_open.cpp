@@ -10,7 +10,9 @@
 #include <sqlite3.h>
 
 using namespace kestrel;
+using kestrel::test::qs;
 using kestrel::test::ScannerFixture;
+using kestrel::test::u16;
 
 namespace {
 
@@ -41,11 +43,18 @@ int readWithoutWaiting(const QString& path) {
     return sqlite3_exec(raw, "SELECT count(*) FROM USER", nullptr, nullptr, nullptr);
 }
 
-QString openError(Database& database, const QString& path, const QString& connect = QString()) {
+// The description of the error Open raised (empty when it opened); *code gets its code (0
+// when it opened).
+QString openError(Database& database, const QString& path, const QString& connect = QString(),
+                  int* code = nullptr) {
+    if (code != nullptr)
+        *code = 0;
     try {
-        database.Open(path, false, false, connect);
+        database.Open(u16(path), false, false, u16(connect));
     } catch (const DatabaseError& error) {
-        return error.description();
+        if (code != nullptr)
+            *code = error.code();
+        return qs(error.engineText());
     }
     return QString();
 }
@@ -69,18 +78,21 @@ class OpenTest : public QObject {
 void OpenTest::failuresLeaveNoTrace_data() {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("error");
-    QTest::newRow("missing file") << "missing" << QStringLiteral("unable to open database file");
+    QTest::addColumn<int>("code");
+    QTest::newRow("missing file") << "missing" << QStringLiteral("unable to open database file")
+                                  << SQLITE_CANTOPEN;
     QTest::newRow("a text file named Halden.MDB")
-        << "text" << QStringLiteral("file is not a database");
+        << "text" << QStringLiteral("file is not a database") << SQLITE_NOTADB;
     QTest::newRow("an empty file (no table at all)")
-        << "empty" << QStringLiteral("file is not a database");
+        << "empty" << QStringLiteral("file is not a database") << SQLITE_NOTADB;
     QTest::newRow("a folder named Halden.MDB")
-        << "folder" << QStringLiteral("unable to open database file");
-    QTest::newRow("empty path") << "emptypath" << QStringLiteral("unable to open database file");
+        << "folder" << QStringLiteral("unable to open database file") << SQLITE_CANTOPEN;
+    QTest::newRow("empty path") << "emptypath" << QStringLiteral("unable to open database file")
+                                << SQLITE_CANTOPEN;
     QTest::newRow("':memory:' names a file, not a new database")
-        << "memory" << QStringLiteral("unable to open database file");
+        << "memory" << QStringLiteral("unable to open database file") << SQLITE_CANTOPEN;
     QTest::newRow("a relative name that is missing")
-        << "relative" << QStringLiteral("unable to open database file");
+        << "relative" << QStringLiteral("unable to open database file") << SQLITE_CANTOPEN;
 }
 
 /*
@@ -90,6 +102,7 @@ void OpenTest::failuresLeaveNoTrace_data() {
 void OpenTest::failuresLeaveNoTrace() {
     QFETCH(QString, fault);
     QFETCH(QString, error);
+    QFETCH(int, code);
     ScannerFixture fixture;
     QString path = fixture.path();
     QVERIFY(QFile::remove(path));
@@ -112,7 +125,9 @@ void OpenTest::failuresLeaveNoTrace() {
     const QStringList before = listing(fixture.folder());
 
     Database database;
-    QCOMPARE(openError(database, path, QStringLiteral(";pwd=40731852")), error);
+    int raised = 0;
+    QCOMPARE(openError(database, path, QStringLiteral(";pwd=40731852"), &raised), error);
+    QCOMPARE(raised, code);
     QVERIFY(!database.IsOpen());
     QCOMPARE(listing(fixture.folder()), before);
 }
@@ -125,7 +140,10 @@ void OpenTest::fileHeldExclusivelyPastTheTimeout() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("BEGIN EXCLUSIVE"));
     Database database;
-    QCOMPARE(openError(database, fixture.path()), QStringLiteral("database is locked"));
+    int code = 0;
+    QCOMPARE(openError(database, fixture.path(), QString(), &code),
+             QStringLiteral("database is locked"));
+    QCOMPARE(code, SQLITE_BUSY);
     QVERIFY(!database.IsOpen());
     fixture.exec(QStringLiteral("ROLLBACK"));
     QCOMPARE(openError(database, fixture.path()), QString());
@@ -156,10 +174,12 @@ void OpenTest::connectText() {
     QFETCH(bool, accepted);
     ScannerFixture fixture;
     Database database;
-    const QString error = openError(database, fixture.path(), connect);
+    int code = 0;
+    const QString error = openError(database, fixture.path(), connect, &code);
     QCOMPARE(error.isEmpty(), accepted);
     QCOMPARE(database.IsOpen(), accepted);
-    QCOMPARE(database.password(), password);
+    QCOMPARE(qs(database.password()), password);
+    QCOMPARE(code, accepted ? 0 : int(kBadConnectText));
     if (!accepted)
         QCOMPARE(error, QStringLiteral("invalid connect text"));
 }
@@ -167,12 +187,15 @@ void OpenTest::connectText() {
 void OpenTest::openOnAnOpenObjectRaises() {
     ScannerFixture fixture;
     Database database;
-    database.Open(fixture.path(), false, false, QString());
+    database.Open(u16(fixture.path()), false, false, u"");
     Recordset set(database);
-    set.Open(Recordset::dbOpenDynaset, QStringLiteral("Select * from Login"), 0);
-    QCOMPARE(openError(database, fixture.path()), QStringLiteral("database is already open"));
+    set.Open(Recordset::dbOpenDynaset, u"Select * from Login", 0);
+    int code = 0;
+    QCOMPARE(openError(database, fixture.path(), QString(), &code),
+             QStringLiteral("database is already open"));
+    QCOMPARE(code, int(kStoreMisuse));
     QVERIFY(database.IsOpen());
-    QCOMPARE(readFieldText(set, QStringLiteral("用户名")), QStringLiteral("admin"));
+    QCOMPARE(readFieldText(set, u"用户名"), u"admin");
 }
 
 /*
@@ -183,13 +206,13 @@ void OpenTest::exclusiveKeepsOthersOut() {
     ScannerFixture fixture;
     QCOMPARE(readWithoutWaiting(fixture.path()), SQLITE_OK);
     Database database;
-    database.Open(fixture.path(), true, false, QString());
+    database.Open(u16(fixture.path()), true, false, u"");
     QCOMPARE(readWithoutWaiting(fixture.path()), SQLITE_BUSY);
 
     Recordset set(database);
-    set.Open(Recordset::dbOpenDynaset, QStringLiteral("Select * from USER"), 0);
+    set.Open(Recordset::dbOpenDynaset, u"Select * from USER", 0);
     set.AddNew();
-    set.SetFieldValue(QStringLiteral("用户名"), QStringLiteral("z"));
+    set.SetFieldValue(u"用户名", u"z");
     set.Update();
     QCOMPARE(readWithoutWaiting(fixture.path()), SQLITE_BUSY);
 
@@ -203,19 +226,22 @@ void OpenTest::exclusiveKeepsOthersOut() {
 void OpenTest::readOnlyRefusesWrites() {
     ScannerFixture fixture;
     Database database;
-    database.Open(fixture.path(), false, true, QString());
+    database.Open(u16(fixture.path()), false, true, u"");
     Recordset set(database);
-    set.Open(Recordset::dbOpenDynaset, QStringLiteral("Select * from Login"), 0);
-    QCOMPARE(readFieldText(set, QStringLiteral("密码")), QStringLiteral("123456"));
+    set.Open(Recordset::dbOpenDynaset, u"Select * from Login", 0);
+    QCOMPARE(readFieldText(set, u"密码"), u"123456");
     set.Edit();
-    set.SetFieldValue(QStringLiteral("密码"), QStringLiteral("654321"));
+    set.SetFieldValue(u"密码", u"654321");
     QString raised;
+    int code = 0;
     try {
         set.Update();
     } catch (const DatabaseError& error) {
-        raised = error.description();
+        raised = qs(error.engineText());
+        code = error.code();
     }
     QCOMPARE(raised, QStringLiteral("attempt to write a readonly database"));
+    QCOMPARE(code, SQLITE_READONLY);
     QCOMPARE(fixture.rows(QStringLiteral("SELECT 密码 FROM Login")),
              QList<QVariantList>{QVariantList{QStringLiteral("123456")}});
 }

@@ -8,19 +8,39 @@
 #include "scanner_fixture.h"
 
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace kestrel;
+using kestrel::test::qs;
 using kestrel::test::ScannerFixture;
+using kestrel::test::u16;
 
 namespace {
 
-const QString kName = QStringLiteral("用户名");
-const QString kTemplate = QStringLiteral("指纹信息");
+// The kind of a failure as a script shows it after "#": the store's own kinds by name, an
+// engine failure by its result code.
+QString codeName(int code) {
+    switch (code) {
+    case kNoCurrentRow:
+        return QStringLiteral("norow");
+    case kRowDeleted:
+        return QStringLiteral("deleted");
+    case kStoreMisuse:
+        return QStringLiteral("misuse");
+    case kBadStatement:
+        return QStringLiteral("statement");
+    case SQLITE_ERROR:
+        return QStringLiteral("error");
+    default:
+        return QString::number(code);
+    }
+}
 
 /*
 ** Runs a script of record-set steps on UserRecordset (opened through the Open…Table
 ** operation) and returns what the steps showed, separated by blanks. A step's failure shows
-** as "!<description>" and the script goes on, so a row can show a refusal and what follows.
+** as "!<description>#<kind>" (see codeName; a conversion failure as "!conv:<message>") and
+** the script goes on, so a row can show a refusal and what follows.
 **   open close closedb     OpenUserTable, CloseUserTable, CloseDatabase -> "open:<result>" ...
 **   isopen bof eof         "isopen:<0|1>" ...
 **   first next move:<n>    MoveFirst, MoveNext, Move(n)
@@ -57,30 +77,30 @@ QString runScript(ScannerFixture& fixture, ScannerAccess& access, const QString&
             else if (op == QLatin1String("move"))
                 set.Move(arg.toInt());
             else if (op == QLatin1String("name"))
-                shown << QLatin1Char('=') + readFieldText(set, kName);
+                shown << QLatin1Char('=') + qs(readFieldText(set, kNameColumn));
             else if (op == QLatin1String("read"))
-                shown << QLatin1Char('=') + readFieldText(set, arg);
+                shown << QLatin1Char('=') + qs(readFieldText(set, u16(arg)));
             else if (op == QLatin1String("scan")) {
                 QStringList texts;
                 if (!set.IsBOF()) {
                     for (set.MoveFirst(); !set.IsEOF(); set.MoveNext())
-                        texts << readFieldText(set, kName);
+                        texts << qs(readFieldText(set, kNameColumn));
                 }
                 shown << QLatin1Char('[') + texts.join(QLatin1Char(',')) + QLatin1Char(']');
             } else if (op == QLatin1String("add")) {
                 set.AddNew();
-                set.SetFieldValue(kName, arg);
-                set.SetFieldValue(kTemplate, QLatin1Char('t') + arg);
+                set.SetFieldValue(kNameColumn, u16(arg));
+                set.SetFieldValue(kTemplateColumn, u16(QLatin1Char('t') + arg));
                 set.Update();
             } else if (op == QLatin1String("edit")) {
                 set.Edit();
-                set.SetFieldValue(kName, arg);
+                set.SetFieldValue(kNameColumn, u16(arg));
                 set.Update();
             } else if (op == QLatin1String("addnew"))
                 set.AddNew();
             else if (op == QLatin1String("addcol")) {
                 set.AddNew();
-                set.SetFieldValue(arg, QStringLiteral("x"));
+                set.SetFieldValue(u16(arg), u"x");
             } else if (op == QLatin1String("update"))
                 set.Update();
             else if (op == QLatin1String("delete"))
@@ -90,9 +110,10 @@ QString runScript(ScannerFixture& fixture, ScannerAccess& access, const QString&
             else
                 shown << QStringLiteral("?unknown step %1").arg(step);
         } catch (const DatabaseError& error) {
-            shown << QLatin1Char('!') + error.description();
+            shown << QLatin1Char('!') + qs(error.engineText()) + QLatin1Char('#') +
+                         codeName(error.code());
         } catch (const ConversionError& error) {
-            shown << QStringLiteral("!conv:") + error.message();
+            shown << QStringLiteral("!conv:") + qs(error.message());
         }
     }
     return shown.join(QLatin1Char(' '));
@@ -149,7 +170,7 @@ void RecordsetTest::semantics_data() {
         << "a,c";
     QTest::newRow("a deleted row stays the position until the next move")
         << abc << "open next delete eof name next name"
-        << "open:1 eof:0 !no current row =c"
+        << "open:1 eof:0 !no current row#norow =c"
         << "a,c";
     QTest::newRow("a deleted row is absent after a fresh open")
         << abc << "open next delete close open scan"
@@ -157,7 +178,7 @@ void RecordsetTest::semantics_data() {
         << "a,c";
     QTest::newRow("deleting every row leaves a set without rows")
         << abc << "open delete next delete next delete next bof eof first"
-        << "open:1 bof:1 eof:1 !no current row"
+        << "open:1 bof:1 eof:1 !no current row#norow"
         << "";
     QTest::newRow("the open operation on an open set keeps its position")
         << abc << "open next open name"
@@ -173,7 +194,7 @@ void RecordsetTest::semantics_data() {
         << "a,b,c,x";
     QTest::newRow("closing the database closes its sets")
         << abc << "open closedb isopen close name"
-        << "open:1 closedb:1 isopen:0 close:1 !record set is not open"
+        << "open:1 closedb:1 isopen:0 close:1 !record set is not open#misuse"
         << "a,b,c";
     QTest::newRow("Move reaches the row at its 0-based position")
         << abc << "open first move:2 name first move:0 name"
@@ -185,26 +206,26 @@ void RecordsetTest::semantics_data() {
         << "a,c";
     QTest::newRow("Move past the end leaves no current row")
         << abc << "open first move:3 eof name move:1"
-        << "open:1 eof:1 !no current row !no current row"
+        << "open:1 eof:1 !no current row#norow !no current row#norow"
         << "a,b,c";
     QTest::newRow("MoveNext on from the end raises") << abc << "open move:2 next eof next"
-                                                     << "open:1 eof:1 !no current row"
+                                                     << "open:1 eof:1 !no current row#norow"
                                                      << "a,b,c";
     QTest::newRow("MoveFirst on a set without rows raises")
         << QStringList{} << "open bof eof first name"
-        << "open:1 bof:1 eof:1 !no current row !no current row"
+        << "open:1 bof:1 eof:1 !no current row#norow !no current row#norow"
         << "";
     QTest::newRow("a column the table lacks raises the engine's text")
         << abc << "open read:年龄"
-        << "open:1 !no such column: 年龄"
+        << "open:1 !no such column: 年龄#error"
         << "a,b,c";
     QTest::newRow("a column name cannot break out of its quotes")
         << abc << "open read:x\"FROM"
-        << "open:1 !no such column: x\"FROM"
+        << "open:1 !no such column: x\"FROM#error"
         << "a,b,c";
     QTest::newRow("setting a column the table lacks raises before anything is written")
         << abc << "open addcol:年龄"
-        << "open:1 !no such column: 年龄"
+        << "open:1 !no such column: 年龄#error"
         << "a,b,c";
     QTest::newRow("a null reads as the empty text, never as the previous row's text")
         << QStringList{QStringLiteral("INSERT INTO USER(用户名) VALUES (NULL),('a'),(NULL)")}
@@ -228,16 +249,18 @@ void RecordsetTest::semantics_data() {
         << abc << "open next edit:B scan"
         << "open:1 [a,B,c]"
         << "a,B,c";
-    QTest::newRow("Update without AddNew or Edit raises") << abc << "open update"
-                                                          << "open:1 !Update without AddNew or Edit"
-                                                          << "a,b,c";
+    QTest::newRow("Update without AddNew or Edit raises")
+        << abc << "open update"
+        << "open:1 !Update without AddNew or Edit#misuse"
+        << "a,b,c";
     QTest::newRow("a move ends an unfinished AddNew without writing it")
         << abc << "open addnew first update"
-        << "open:1 !Update without AddNew or Edit"
+        << "open:1 !Update without AddNew or Edit#misuse"
         << "a,b,c";
-    QTest::newRow("a closed set refuses reads") << abc << "name first"
-                                                << "!record set is not open !record set is not open"
-                                                << "a,b,c";
+    QTest::newRow("a closed set refuses reads")
+        << abc << "name first"
+        << "!record set is not open#misuse !record set is not open#misuse"
+        << "a,b,c";
 }
 
 void RecordsetTest::semantics() {
@@ -250,7 +273,7 @@ void RecordsetTest::semantics() {
     for (const QString& sql : setup)
         fixture.exec(sql);
     QStringList reports;
-    ScannerAccess access([&reports](const QString& text) { reports << text; });
+    ScannerAccess access([&reports](std::u16string_view text) { reports << qs(text); });
     QCOMPARE(access.OpenDatabase(), 1);
 
     QCOMPARE(runScript(fixture, access, script), shown);
@@ -279,19 +302,19 @@ void RecordsetTest::textRoundTrip_data() {
 void RecordsetTest::textRoundTrip() {
     QFETCH(QString, text);
     ScannerFixture fixture;
-    ScannerAccess access([](const QString&) {});
+    ScannerAccess access([](std::u16string_view) {});
     QCOMPARE(access.OpenDatabase(), 1);
     QCOMPARE(access.OpenUserTable(), 1);
 
     UserRecordset.AddNew();
-    UserRecordset.SetFieldValue(kName, text);
-    UserRecordset.SetFieldValue(kTemplate, text);
+    UserRecordset.SetFieldValue(kNameColumn, u16(text));
+    UserRecordset.SetFieldValue(kTemplateColumn, u16(text));
     UserRecordset.Update();
     UserRecordset.MoveFirst();
-    const FieldValue read = UserRecordset.GetFieldValue(kName);
-    QVERIFY(std::holds_alternative<QString>(read));
-    QCOMPARE(std::get<QString>(read), text);
-    QCOMPARE(readFieldText(UserRecordset, kTemplate), text);
+    const FieldValue read = UserRecordset.GetFieldValue(kNameColumn);
+    QVERIFY(std::holds_alternative<std::u16string>(read));
+    QCOMPARE(std::get<std::u16string>(read), u16(text));
+    QCOMPARE(readFieldText(UserRecordset, kTemplateColumn), u16(text));
 
     const QList<QVariantList> stored =
         fixture.rows(QStringLiteral("SELECT 用户名, typeof(用户名), 指纹信息 FROM USER"));
@@ -305,37 +328,46 @@ void RecordsetTest::textRoundTrip() {
 void RecordsetTest::statementForms_data() {
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("error"); // empty: the set opens
+    QTest::addColumn<int>("code");      // 0: the set opens
 
-    QTest::newRow("the program's form") << QStringLiteral("Select * from USER") << QString();
+    QTest::newRow("the program's form") << QStringLiteral("Select * from USER") << QString() << 0;
     QTest::newRow("keywords in any case, spacing, closing ;")
-        << QStringLiteral("  SELECT   *\tFROM  Switch ; ") << QString();
+        << QStringLiteral("  SELECT   *\tFROM  Switch ; ") << QString() << 0;
     QTest::newRow("a table the file lacks: the engine's text")
-        << QStringLiteral("Select * from 用户表") << QStringLiteral("no such table: 用户表");
+        << QStringLiteral("Select * from 用户表") << QStringLiteral("no such table: 用户表")
+        << SQLITE_ERROR;
     QTest::newRow("a column list")
         << QStringLiteral("Select 用户名 from USER")
-        << QStringLiteral("unsupported record-set statement: Select 用户名 from USER");
+        << QStringLiteral("unsupported record-set statement: Select 用户名 from USER")
+        << int(kBadStatement);
     QTest::newRow("a condition")
         << QStringLiteral("Select * from USER where 1")
-        << QStringLiteral("unsupported record-set statement: Select * from USER where 1");
+        << QStringLiteral("unsupported record-set statement: Select * from USER where 1")
+        << int(kBadStatement);
     QTest::newRow("a second statement")
         << QStringLiteral("Select * from USER; DROP TABLE USER")
-        << QStringLiteral("unsupported record-set statement: Select * from USER; DROP TABLE USER");
+        << QStringLiteral("unsupported record-set statement: Select * from USER; DROP TABLE USER")
+        << int(kBadStatement);
 }
 
 void RecordsetTest::statementForms() {
     QFETCH(QString, statement);
     QFETCH(QString, error);
+    QFETCH(int, code);
     ScannerFixture fixture;
     Database database;
-    database.Open(fixture.path(), false, false, QString());
+    database.Open(u16(fixture.path()), false, false, u"");
     Recordset set(database);
     QString raised;
+    int raisedCode = 0;
     try {
-        set.Open(Recordset::dbOpenDynaset, statement, 0);
+        set.Open(Recordset::dbOpenDynaset, u16(statement), 0);
     } catch (const DatabaseError& failure) {
-        raised = failure.description();
+        raised = qs(failure.engineText());
+        raisedCode = failure.code();
     }
     QCOMPARE(raised, error);
+    QCOMPARE(raisedCode, code);
     QCOMPARE(set.IsOpen(), error.isEmpty());
     QCOMPARE(fixture.rows(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='USER'"))
                  .at(0)

@@ -9,21 +9,23 @@
 #include <QtTest>
 
 using namespace kestrel;
+using kestrel::test::qs;
 using kestrel::test::ScannerFixture;
+using kestrel::test::u16;
 
 namespace {
 
 // The rows of a table as "v1|v2" texts, read through the program's own record set.
 QStringList tableRows(Database& database, const QString& table, const QStringList& columns) {
     Recordset set(database);
-    set.Open(Recordset::dbOpenDynaset, QStringLiteral("Select * from ") + table, 0);
+    set.Open(Recordset::dbOpenDynaset, u16(QStringLiteral("Select * from ") + table), 0);
     QStringList rows;
     if (set.IsBOF())
         return rows;
     for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) {
         QStringList values;
         for (const QString& column : columns)
-            values << readFieldText(set, column);
+            values << qs(readFieldText(set, u16(column)));
         rows << values.join(QLatin1Char('|'));
     }
     return rows;
@@ -45,17 +47,16 @@ class SampleDatabaseTest : public QObject {
 void SampleDatabaseTest::writesTheThreeTables() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("new/folders/Halden.MDB"));
-    QString error;
-    QVERIFY2(writeSampleDatabase(path, &error), qPrintable(error));
-    QCOMPARE(error, QString());
+    std::u16string error;
+    QVERIFY2(writeSampleDatabase(u16(path), &error), qPrintable(qs(error)));
+    QCOMPARE(error, std::u16string());
 
     Database database;
-    database.Open(path, false, true, QStringLiteral(";pwd=40731852"));
+    database.Open(u16(path), false, true, u";pwd=40731852");
     QCOMPARE(tableRows(database, QStringLiteral("Login"),
                        {QStringLiteral("用户名"), QStringLiteral("密码")}),
              QStringList{QStringLiteral("admin|123456")});
-    QCOMPARE(QString::fromUtf8(kSampleUserName) + QLatin1Char('|') +
-                 QString::fromUtf8(kSamplePassword),
+    QCOMPARE(qs(kSampleUserName) + QLatin1Char('|') + qs(kSamplePassword),
              QStringLiteral("admin|123456"));
     QCOMPARE(tableRows(database, QStringLiteral("USER"),
                        {QStringLiteral("用户名"), QStringLiteral("指纹信息")}),
@@ -95,9 +96,9 @@ void SampleDatabaseTest::refusesToOverwrite() {
     } else {
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), path));
     }
-    QString error;
-    QVERIFY(!writeSampleDatabase(path, &error));
-    QVERIFY(error.contains(QStringLiteral("already exists")));
+    std::u16string error;
+    QVERIFY(!writeSampleDatabase(u16(path), &error));
+    QVERIFY2(qs(error).contains(QStringLiteral("already exists")), qPrintable(qs(error)));
     if (existing == QLatin1String("file")) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -121,7 +122,7 @@ void SampleDatabaseTest::commandWritesAndPrintsTheCredentials() {
     QVERIFY2(output.contains(QStringLiteral("admin")) && output.contains(QStringLiteral("123456")),
              qPrintable(output));
     Database database;
-    database.Open(path, false, true, QString());
+    database.Open(u16(path), false, true, u"");
     QCOMPARE(tableRows(database, QStringLiteral("Switch"), {QStringLiteral("指纹开关")}),
              QStringList{QStringLiteral("open")});
 }
@@ -129,7 +130,7 @@ void SampleDatabaseTest::commandWritesAndPrintsTheCredentials() {
 void SampleDatabaseTest::commandRefusesAnExistingFile() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Halden.MDB"));
-    QVERIFY(writeSampleDatabase(path, nullptr));
+    QVERIFY(writeSampleDatabase(u16(path), nullptr));
     QFile before(path);
     QVERIFY(before.open(QIODevice::ReadOnly));
     const QByteArray contents = before.readAll();

@@ -10,7 +10,9 @@
 #include <QtTest>
 
 using namespace kestrel;
+using kestrel::test::qs;
 using kestrel::test::ScannerFixture;
+using kestrel::test::u16;
 
 namespace {
 
@@ -29,6 +31,11 @@ QString folderOfLength(const QString& base, int length) {
         folder += QLatin1Char('/') + QString(part, QLatin1Char('d'));
     }
     return folder;
+}
+
+// A report callback that keeps every text it is given.
+std::function<void(std::u16string_view)> into(QStringList& reports) {
+    return [&reports](std::u16string_view text) { reports << qs(text); };
 }
 
 // Restores the platform's folder lookup when a test ends, however it ends.
@@ -79,7 +86,7 @@ void ScannerAccessTest::openFailureIsReportedOnce() {
         fixture.exec(QStringLiteral("BEGIN EXCLUSIVE"));
     }
     QStringList reports;
-    ScannerAccess access([&reports](const QString& text) { reports << text; });
+    ScannerAccess access(into(reports));
 
     QCOMPARE(access.OpenDatabase(), 0);
     QCOMPARE(reports, QStringList{kFailureText});
@@ -121,11 +128,11 @@ void ScannerAccessTest::folderLookupFailureIsSilent() {
     ScannerFixture fixture;
     const LookupRestorer restorer;
     if (replaceLookup)
-        setCommonDataFolderLookup([] { return std::optional<QString>(); });
+        setCommonDataFolderLookup([] { return std::optional<std::u16string>(); });
     else
         qputenv("XDG_DATA_DIRS", dataDirs);
     QStringList reports;
-    ScannerAccess access([&reports](const QString& text) { reports << text; });
+    ScannerAccess access(into(reports));
 
     QCOMPARE(access.OpenDatabase(), 0);
     QCOMPARE(access.OpenDatabase(), 0);
@@ -143,11 +150,15 @@ void ScannerAccessTest::folderLookupFailureIsSilent() {
 void ScannerAccessTest::pathLengthLimit_data() {
     QTest::addColumn<int>("folderLength");
     QTest::addColumn<bool>("trailingSlash");
+    QTest::addColumn<bool>("fromXdg"); // the Linux lookup reports it, not a replaced one
     QTest::addColumn<int>("result");
-    QTest::newRow("236-character folder: a 259-character path opens") << 236 << false << 1;
-    QTest::newRow("236 characters and a trailing '/' opens too") << 236 << true << 1;
-    QTest::newRow("237-character folder: a 260-character path fails") << 237 << false << 0;
-    QTest::newRow("far longer folder fails") << 400 << false << 0;
+    QTest::newRow("236-character folder: a 259-character path opens") << 236 << false << false << 1;
+    QTest::newRow("236 characters and a trailing '/' opens too") << 236 << true << false << 1;
+    QTest::newRow("237-character folder: a 260-character path fails") << 237 << false << false << 0;
+    QTest::newRow("far longer folder fails") << 400 << false << false << 0;
+    QTest::newRow("236 characters and a trailing '/' in XDG_DATA_DIRS opens")
+        << 236 << true << true << 1;
+    QTest::newRow("237-character folder in XDG_DATA_DIRS fails") << 237 << false << true << 0;
 }
 
 /*
@@ -157,17 +168,24 @@ void ScannerAccessTest::pathLengthLimit_data() {
 void ScannerAccessTest::pathLengthLimit() {
     QFETCH(int, folderLength);
     QFETCH(bool, trailingSlash);
+    QFETCH(bool, fromXdg);
     QFETCH(int, result);
     ScannerFixture fixture;
     const LookupRestorer restorer;
     const QString folder = folderOfLength(fixture.folder(), folderLength);
     QCOMPARE(folder.size(), folderLength);
-    QVERIFY(writeSampleDatabase(databasePathIn(folder), nullptr));
-    QCOMPARE(databasePathIn(folder).size(), folderLength + 23);
+    QVERIFY(writeSampleDatabase(databasePathIn(u16(folder)), nullptr));
+    QCOMPARE(databasePathIn(u16(folder)).size(), std::size_t(folderLength + 23));
     const QString reported = trailingSlash ? folder + QLatin1Char('/') : folder;
-    setCommonDataFolderLookup([reported] { return std::optional<QString>(reported); });
+    if (fromXdg)
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(reported));
+    else
+        setCommonDataFolderLookup(
+            [reported] { return std::optional<std::u16string>(u16(reported)); });
+    // The Linux lookup reports the folder cleaned, without the trailing '/'.
+    QCOMPARE(commonDataFolder(), std::optional<std::u16string>(u16(fromXdg ? folder : reported)));
     QStringList reports;
-    ScannerAccess access([&reports](const QString& text) { reports << text; });
+    ScannerAccess access(into(reports));
 
     QCOMPARE(access.OpenDatabase(), result);
     QCOMPARE(ScannerDatabase.IsOpen(), result == 1);
@@ -179,7 +197,7 @@ void ScannerAccessTest::pathLengthLimit() {
 void ScannerAccessTest::openAndCloseAreIdempotent() {
     ScannerFixture fixture;
     QStringList reports;
-    ScannerAccess access([&reports](const QString& text) { reports << text; });
+    ScannerAccess access(into(reports));
 
     QCOMPARE(access.CloseUserTable(), 1);
     QCOMPARE(access.CloseDatabase(), 1);
@@ -203,7 +221,7 @@ void ScannerAccessTest::openAndCloseAreIdempotent() {
 
 void ScannerAccessTest::closeUserTableAfterCloseDatabase() {
     ScannerFixture fixture;
-    ScannerAccess access([](const QString&) {});
+    ScannerAccess access([](std::u16string_view) {});
     QCOMPARE(access.OpenDatabase(), 1);
     QCOMPARE(access.OpenUserTable(), 1);
     QCOMPARE(access.OpenSwitchTable(), 1);
@@ -217,7 +235,7 @@ void ScannerAccessTest::closeUserTableAfterCloseDatabase() {
 void ScannerAccessTest::closeDatabaseWithTheFlagSetLeavesItOpen() {
     ScannerFixture fixture;
     QStringList reports;
-    ScannerAccess access([&reports](const QString& text) { reports << text; });
+    ScannerAccess access(into(reports));
     QCOMPARE(access.OpenDatabase(), 1);
     QCOMPARE(access.OpenUserTable(), 1);
     access.databaseFailed = true;
@@ -241,7 +259,7 @@ void ScannerAccessTest::closeDatabaseWithTheFlagSetLeavesItOpen() {
 void ScannerAccessTest::recordSetFailuresSetTheFlagSilently() {
     ScannerFixture fixture;
     QStringList reports;
-    ScannerAccess access([&reports](const QString& text) { reports << text; });
+    ScannerAccess access(into(reports));
 
     QCOMPARE(access.OpenUserTable(), 0); // the database is closed
     QVERIFY(access.databaseFailed);
@@ -260,7 +278,7 @@ void ScannerAccessTest::recordSetFailuresSetTheFlagSilently() {
 
 void ScannerAccessTest::loginDialogsUseTheirOwnFlag() {
     ScannerFixture fixture;
-    ScannerAccess access([](const QString&) {});
+    ScannerAccess access([](std::u16string_view) {});
     QCOMPARE(access.OpenDatabase(), 1);
     bool loginFailed = false;
     bool modifyFailed = false;
@@ -271,7 +289,7 @@ void ScannerAccessTest::loginDialogsUseTheirOwnFlag() {
     QCOMPARE(closeRecordset(LoginRecordset, loginFailed), 1);
     QVERIFY(!LoginRecordset.IsOpen() && LoginModifyRecordset.IsOpen());
 
-    QCOMPARE(openRecordset(LoginRecordset, loginFailed, "Select * from 不存在"), 0);
+    QCOMPARE(openRecordset(LoginRecordset, loginFailed, u"Select * from 不存在"), 0);
     QVERIFY(loginFailed);
     QVERIFY(!modifyFailed);
     QVERIFY(!access.databaseFailed);

@@ -1,10 +1,13 @@
 // The stored text form of a fingerprint template, which the scanner's own software reads.
 #include "db/template_text.h"
+#include "qt_u16.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
 
 using namespace kestrel;
+using kestrel::test::qs;
+using kestrel::test::u16;
 
 namespace {
 
@@ -54,7 +57,7 @@ void TemplateTextTest::encoding_data() {
 void TemplateTextTest::encoding() {
     QFETCH(TemplateBytes, templ);
     QFETCH(QString, start);
-    const QString text = templateColumnText(templ);
+    const QString text = qs(templateColumnText(templ));
     QCOMPARE(text.size(), 1024);
     QCOMPARE(text.left(start.size()), start);
     QCOMPARE(text.mid(start.size()), QString(1024 - start.size(), QLatin1Char('0')));
@@ -75,11 +78,11 @@ void TemplateTextTest::everyByteValueRoundTrips() {
     for (int b = 0; b <= 255; ++b) {
         TemplateBytes templ{};
         templ.fill(static_cast<std::uint8_t>(b));
-        const QString text = templateColumnText(templ);
+        const QString text = qs(templateColumnText(templ));
         const QString pair = text.left(2);
         QCOMPARE(pair.at(0).unicode(), char16_t(0x30 + b / 10));
         QCOMPARE(pair.at(1).unicode(), char16_t(0x30 + b % 10));
-        const std::optional<TemplateBytes> decoded = decodeTemplateText(text);
+        const std::optional<TemplateBytes> decoded = decodeTemplateText(u16(text));
         QVERIFY(decoded);
         QVERIFY(*decoded == templ);
     }
@@ -91,11 +94,11 @@ void TemplateTextTest::randomTemplatesRoundTrip() {
         TemplateBytes templ{};
         for (std::uint8_t& b : templ)
             b = static_cast<std::uint8_t>(random.bounded(256));
-        const QString text = templateColumnText(templ);
+        const QString text = qs(templateColumnText(templ));
         QCOMPARE(text.size(), 1024);
         for (QChar c : text)
             QVERIFY2(c.unicode() >= 0x30 && c.unicode() <= 0x49, qPrintable(text));
-        const std::optional<TemplateBytes> decoded = decodeTemplateText(text);
+        const std::optional<TemplateBytes> decoded = decodeTemplateText(u16(text));
         QVERIFY(decoded);
         QVERIFY(*decoded == templ);
     }
@@ -127,7 +130,7 @@ void TemplateTextTest::decoderRejectsMalformedTexts_data() {
 
 void TemplateTextTest::decoderRejectsMalformedTexts() {
     QFETCH(QString, text);
-    QVERIFY(!decodeTemplateText(text).has_value());
+    QVERIFY(!decodeTemplateText(u16(text)).has_value());
 }
 
 QTEST_GUILESS_MAIN(TemplateTextTest)

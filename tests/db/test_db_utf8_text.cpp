@@ -5,12 +5,15 @@
 #include "db/sqlite_handles.h"
 #include "db/sqlite_values.h"
 #include "db/utf8_text.h"
+#include "qt_u16.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
 
 using namespace kestrel;
+using kestrel::test::qs;
+using kestrel::test::u16;
 
 namespace {
 
@@ -67,13 +70,13 @@ class Utf8TextTest : public QObject {
         sqlite3* raw = nullptr;
         QCOMPARE(sqlite3_open(":memory:", &raw), SQLITE_OK);
         const ConnectionPtr db(raw);
-        const StatementPtr select = prepareStatement(raw, QStringLiteral("SELECT ?"));
+        const StatementPtr select = prepareStatement(raw, u"SELECT ?");
         const auto read = [&](bool storedAsUtf8) {
             sqlite3_reset(select.get());
             sqlite3_bind_text(select.get(), 1, bytes.constData(), int(bytes.size()),
                               SQLITE_TRANSIENT);
             sqlite3_step(select.get());
-            return std::get<QString>(columnValue(select.get(), 0, storedAsUtf8));
+            return qs(std::get<std::u16string>(columnValue(select.get(), 0, storedAsUtf8)));
         };
         if (bytes == "\xEF\xBF\xBE" || bytes == "\xEF\xBF\xBF") {
             // The engine would turn the two noncharacters into U+FFFD; they read as stored.
@@ -92,10 +95,10 @@ class Utf8TextTest : public QObject {
         QVERIFY(makeFile(utf8, "UTF-8"));
         QVERIFY(makeFile(utf16, "UTF-16le"));
         Database first;
-        first.Open(utf8, false, false, QString());
+        first.Open(u16(utf8), false, false, u"");
         QVERIFY(first.storesUtf8Text());
         Database second;
-        second.Open(utf16, false, false, QString());
+        second.Open(u16(utf16), false, false, u"");
         QVERIFY(!second.storesUtf8Text());
     }
 };

@@ -63,7 +63,7 @@ void problem(const QString& text) {
 }
 
 void click(CKestrelDlg& window, int id) {
-    if (QWidget* control = window.control(id))
+    if (QWidget* control = qtControlOf(window, id))
         QTest::mouseClick(control, Qt::LeftButton);
     else
         problem(QStringLiteral("no control %1").arg(id));
@@ -71,9 +71,14 @@ void click(CKestrelDlg& window, int id) {
 
 void addUser(CKestrelDlg& window, const QString& name) {
     phase = "add " + name.toStdString();
-    window.nameEdit->setText(name);
+    QLineEdit* nameEdit = qtControlAs<QLineEdit>(window, CKestrelDlg::NameBox);
+    if (!nameEdit) {
+        problem(QStringLiteral("no name box"));
+        return;
+    }
+    nameEdit->setText(name);
     click(window, CKestrelDlg::AddButton);
-    const QString status = window.GetDlgItemText(CKestrelDlg::StatusLine);
+    const QString status = test::qs(window.GetDlgItemText(CKestrelDlg::StatusLine));
     if (status != QStringLiteral("注册成功!"))
         problem(QStringLiteral("adding %1 ended with status \"%2\"").arg(name, status));
 }
@@ -106,6 +111,8 @@ int main(int argc, char** argv) {
     stopAt = std::atoi(argv[2]);
 
     QApplication app(argc, argv);
+    // The Qt window system and the Linux services, as the program's executables install them.
+    installTestPlatform();
     installIoCheckpoints(onPoint);
     MessageRecorder boxes; // confirms every question with OK
     RecordingSleeper pauses;

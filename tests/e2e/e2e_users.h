@@ -3,6 +3,7 @@
 // scanner's software stored before the window opens, and the row an enrolment of the
 // simulated reader stores.
 #include "db/template_text.h"
+#include "qt_u16.h"
 #include "sim/simulated_module.h"
 
 #include <QList>
@@ -22,14 +23,15 @@ inline UserTable originalUsers() {
     UserTable rows;
     for (int i = 1; i <= 5; ++i) {
         rows << UserRow{QStringLiteral("原有用户%1").arg(i),
-                        templateColumnText(SimulatedModule::templateForSeed(100 + i))};
+                        test::qs(templateColumnText(SimulatedModule::templateForSeed(100 + i)))};
     }
     return rows;
 }
 
 // The row the n-th enrolment of a run with the simulator's default script stores.
 inline UserRow enrolled(const QString& name, int n) {
-    return UserRow{name, templateColumnText(SimulatedModule(SimScript{}).expectedTemplate(n))};
+    return UserRow{name,
+                   test::qs(templateColumnText(SimulatedModule(SimScript{}).expectedTemplate(n)))};
 }
 
 } // namespace kestrel::e2e

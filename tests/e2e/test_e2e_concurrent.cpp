@@ -32,18 +32,27 @@ constexpr int kMostIterations = 2000;
 
 const QString kConfirmDelete = QStringLiteral("删除用户|您确定要删除该用户吗？|OK/Cancel");
 
+// The window's real name box and user list (null outside a modal run).
+QLineEdit* nameEditOf(const CKestrelDlg& window) {
+    return qtControlAs<QLineEdit>(window, CKestrelDlg::NameBox);
+}
+QListWidget* userListOf(const CKestrelDlg& window) {
+    return qtControlAs<QListWidget>(window, CKestrelDlg::UserList);
+}
+
 bool clickItem(CKestrelDlg& window, int row) {
-    QListWidgetItem* item = window.userList->item(row);
+    QListWidget* list = userListOf(window);
+    QListWidgetItem* item = list->item(row);
     if (item == nullptr)
         return false;
-    window.userList->scrollToItem(item);
-    QTest::mouseClick(window.userList->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      window.userList->visualItemRect(item).center());
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(item).center());
     return true;
 }
 
 void click(CKestrelDlg& window, int id) {
-    QTest::mouseClick(window.control(id), Qt::LeftButton);
+    QTest::mouseClick(qtControlOf(window, id), Qt::LeftButton);
 }
 
 struct AdminUser {
@@ -124,9 +133,9 @@ class TestE2eConcurrent : public QObject {
         bool ran = false;
         runModal(window, [&] {
             ran = true;
-            if (window.userList->count() < originals.size())
-                problems << QStringLiteral("start-up listed only %1 users")
-                                .arg(window.userList->count());
+            const int listedAtStart = userListOf(window)->count();
+            if (listedAtStart < originals.size())
+                problems << QStringLiteral("start-up listed only %1 users").arg(listedAtStart);
             for (int k = 0; problems.isEmpty() && k < kMostIterations; ++k) {
                 QCoreApplication::processEvents();
                 if (writer.state() == QProcess::NotRunning && k >= 5)
@@ -147,31 +156,31 @@ class TestE2eConcurrent : public QObject {
                 // Select another of the users the scanner's software stored before: they
                 // stand first in the table, whatever the other process does after them.
                 const int item =
-                    (window.userList->currentRow() + 1) % static_cast<int>(originals.size());
+                    (userListOf(window)->currentRow() + 1) % static_cast<int>(originals.size());
                 recorder.boxes.clear();
                 if (!clickItem(window, item)) {
                     problems << where + QStringLiteral("no list item %1").arg(item);
                     break;
                 }
                 checkBoxes(QStringLiteral("selecting item %1").arg(item), {});
-                if (window.nameEdit->text() != originals.at(item).name)
+                if (nameEditOf(window)->text() != originals.at(item).name)
                     problems << where + QStringLiteral("selecting item %1 shows \"%2\"")
                                             .arg(item)
-                                            .arg(window.nameEdit->text());
+                                            .arg(nameEditOf(window)->text());
 
                 // Add a user.
                 const QString name = QStringLiteral("管理员添加%1").arg(k);
-                window.nameEdit->setText(name);
+                nameEditOf(window)->setText(name);
                 click(window, CKestrelDlg::AddButton);
                 checkBoxes(QStringLiteral("adding ") + name, {});
-                const QString status = window.GetDlgItemText(CKestrelDlg::StatusLine);
+                const QString status = qs(window.GetDlgItemText(CKestrelDlg::StatusLine));
                 if (status != QStringLiteral("注册成功!")) {
                     problems << where +
                                     QStringLiteral("adding %1 ends with \"%2\"").arg(name, status);
                 } else {
                     admins << AdminUser{enrolled(name, reader.module.uploads() - 1)};
-                    if (window.userList->count() == 0 ||
-                        window.userList->item(window.userList->count() - 1)->text() != name)
+                    const QListWidget* list = userListOf(window);
+                    if (list->count() == 0 || list->item(list->count() - 1)->text() != name)
                         problems << where + QStringLiteral("%1 is not listed last").arg(name);
                 }
 
@@ -184,7 +193,7 @@ class TestE2eConcurrent : public QObject {
                 const auto kept = std::count_if(admins.cbegin(), admins.cend(),
                                                 [](const AdminUser& a) { return !a.deleted; });
                 if (kept > 3) {
-                    window.nameEdit->setText(oldest->row.name);
+                    nameEditOf(window)->setText(oldest->row.name);
                     click(window, CKestrelDlg::DeleteButton);
                     // Confirmed, and nothing went wrong after the confirmation: it is gone.
                     const qsizetype before = problems.size();
@@ -281,18 +290,19 @@ class TestE2eConcurrent : public QObject {
         bool failed = true;
         QStringList afterwards;
         runModal(window, [&] {
-            window.nameEdit->setText(QStringLiteral("新用户"));
+            nameEditOf(window)->setText(QStringLiteral("新用户"));
             click(window, CKestrelDlg::AddButton);
             for (const RecordedBox& box : recorder.boxes)
                 addBoxes << describe(box);
-            status = window.GetDlgItemText(CKestrelDlg::StatusLine);
-            for (int i = 0; i < window.userList->count(); ++i)
-                listed << window.userList->item(i)->text();
+            status = qs(window.GetDlgItemText(CKestrelDlg::StatusLine));
+            const QListWidget* list = userListOf(window);
+            for (int i = 0; i < list->count(); ++i)
+                listed << list->item(i)->text();
             failed = window.databaseFailed;
             // The window keeps working: selecting another user shows that user's name.
             recorder.boxes.clear();
             if (clickItem(window, 1))
-                afterwards << window.nameEdit->text();
+                afterwards << nameEditOf(window)->text();
             for (const RecordedBox& box : recorder.boxes)
                 afterwards << describe(box);
         });
@@ -317,5 +327,5 @@ class TestE2eConcurrent : public QObject {
     }
 };
 
-QTEST_MAIN(TestE2eConcurrent)
+KESTREL_GUI_TEST_MAIN(TestE2eConcurrent)
 #include "test_e2e_concurrent.moc"

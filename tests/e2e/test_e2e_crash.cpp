@@ -116,15 +116,15 @@ UserTable storedUsers(ScannerFixture& fixture) {
 // The table as the program's own store reads it, through a record set of its own.
 UserTable usersThroughStore(const QString& path) {
     Database database;
-    database.Open(path, false, false, QString::fromUtf8(kConnectText));
+    database.Open(u16(path), false, false, kConnectText);
     UserTable table;
     {
         Recordset users(database);
-        users.Open(Recordset::dbOpenDynaset, QString::fromUtf8(kUserStatement), 0);
+        users.Open(Recordset::dbOpenDynaset, kUserStatement, 0);
         if (!users.IsBOF()) {
             for (users.MoveFirst(); !users.IsEOF(); users.MoveNext()) {
-                table << UserRow{readFieldText(users, QStringLiteral("用户名")),
-                                 readFieldText(users, QStringLiteral("指纹信息"))};
+                table << UserRow{qs(readFieldText(users, kNameColumn)),
+                                 qs(readFieldText(users, kTemplateColumn))};
             }
         }
         users.Close();
@@ -148,7 +148,8 @@ void checkAfterKill(ScannerFixture& fixture, QString* reached) {
     try {
         throughStore = usersThroughStore(fixture.path());
     } catch (const DatabaseError& error) {
-        QFAIL(qPrintable(QStringLiteral("the store cannot read the file: ") + error.description()));
+        QFAIL(qPrintable(QStringLiteral("the store cannot read the file: ") +
+                         qs(error.description())));
     }
 
     const QList<QVariantList> integrity = fixture.rows(QStringLiteral("PRAGMA integrity_check"));
@@ -162,7 +163,7 @@ void checkAfterKill(ScannerFixture& fixture, QString* reached) {
     for (const UserRow& row : stored) {
         QVERIFY2(!row.name.isEmpty(), "a user without a name");
         QCOMPARE(row.templateText.size(), kTemplateTextLength);
-        QVERIFY2(decodeTemplateText(row.templateText).has_value(),
+        QVERIFY2(decodeTemplateText(u16(row.templateText)).has_value(),
                  qPrintable(QStringLiteral("%1 has a malformed template").arg(row.name)));
     }
     QCOMPARE(throughStore, stored);
@@ -181,8 +182,10 @@ void checkAfterKill(ScannerFixture& fixture, QString* reached) {
     CKestrelDlg window;
     QStringList listed;
     runModal(window, [&] {
-        for (int i = 0; i < window.userList->count(); ++i)
-            listed << window.userList->item(i)->text();
+        QListWidget* list = qtControlAs<QListWidget>(window, CKestrelDlg::UserList);
+        QVERIFY(list);
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->item(i)->text();
     });
     QStringList names;
     for (const UserRow& row : stored)
@@ -283,5 +286,5 @@ class TestE2eCrash : public QObject {
     }
 };
 
-QTEST_MAIN(TestE2eCrash)
+KESTREL_GUI_TEST_MAIN(TestE2eCrash)
 #include "test_e2e_crash.moc"

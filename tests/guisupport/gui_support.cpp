@@ -76,22 +76,39 @@ QStringList describe(const QList<RecordedBox>& boxes) {
     return lines;
 }
 
-void whenDialogShown(int templateId, std::function<void(QWidget*)> steps, bool* ran) {
-    if (ran)
-        *ran = false;
-    auto deadline = std::make_shared<QDeadlineTimer>(10000);
+/*
+** Closes the modal windows from the innermost out: a dialog's close button is its Cancel, a
+** box's close is a refusal, so every nested run returns. A few rounds at most.
+*/
+void closeModalWindows() {
+    for (int round = 0; round < 20; ++round) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        modal->close();
+        if (modal == QApplication::activeModalWidget())
+            modal->hide();
+    }
+}
+
+void whenShown(const QString& what, std::function<QWidget*()> found,
+               std::function<void(QWidget*)> steps) {
+    auto deadline = std::make_shared<QDeadlineTimer>(kWaitLimitMs);
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [=] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && modal->property("templateId").toInt() == templateId) {
-            if (ran)
-                *ran = true;
-            steps(modal);
+        // Clearing *poll destroys this very closure: what is needed after it is copied first.
+        if (QWidget* widget = found()) {
+            const auto run = steps;
             *poll = nullptr; // breaks the self-reference
+            run(widget);
             return;
         }
         if (deadline->hasExpired()) {
+            const QString message =
+                QStringLiteral("gave up waiting for %1 after %2 ms").arg(what).arg(kWaitLimitMs);
             *poll = nullptr;
+            QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+            closeModalWindows();
             return;
         }
         QTimer::singleShot(5, [poll] {
@@ -103,6 +120,25 @@ void whenDialogShown(int templateId, std::function<void(QWidget*)> steps, bool* 
         if (*poll)
             (*poll)();
     });
+}
+
+void whenDialogShown(int templateId, std::function<void(QWidget*)> steps, bool* ran) {
+    if (ran)
+        *ran = false;
+    whenShown(
+        QStringLiteral("the window of dialog template %1").arg(templateId),
+        [templateId]() -> QWidget* {
+            QWidget* modal = QApplication::activeModalWidget();
+            return modal && modal->isVisible() &&
+                           modal->property("templateId").toInt() == templateId
+                       ? modal
+                       : nullptr;
+        },
+        [ran, steps](QWidget* window) {
+            if (ran)
+                *ran = true;
+            steps(window);
+        });
 }
 
 int runModal(CDialog& dialog, const std::function<void()>& steps) {

@@ -60,8 +60,17 @@ class RecordingSleeper final : public Sleeper {
 QString describe(const RecordedBox& box);
 QStringList describe(const QList<RecordedBox>& boxes);
 
+// How long a helper waits for a window or box before it fails the running test.
+inline constexpr int kWaitLimitMs = 10000;
+
+// Polls every few milliseconds, from the event loop, until `found` returns a widget, then runs
+// `steps` with it. After kWaitLimitMs it gives up: the running test fails with a message
+// naming `what`, and every modal window still open is closed, so that nothing waits for ever.
+void whenShown(const QString& what, std::function<QWidget*()> found,
+               std::function<void(QWidget*)> steps);
+
 // Runs `steps` inside the next modal run of a dialog built from templateId, once its window
-// is the active modal one. Polls for at most 10 s; then gives up and reports false in *ran.
+// is the active modal one (whenShown; *ran says whether the steps ran).
 void whenDialogShown(int templateId, std::function<void(QWidget* window)> steps,
                      bool* ran = nullptr);
 

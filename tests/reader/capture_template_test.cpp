@@ -65,7 +65,6 @@ class CaptureTemplateTest : public QObject {
     void enrols();
     void noReaderCallsNothing_data();
     void noReaderCallsNothing();
-    void storesTheLengthInTheWindow();
     void twoEnrolmentsInARow();
     void usesTheInstalledBackends();
 };
@@ -179,6 +178,10 @@ void CaptureTemplateTest::enrols() {
     QCOMPARE(recorded.join(' '), timeline);
     QCOMPARE(areaContent(buffer), area);
     QCOMPARE(window.deviceHandle, -1);
+    // A successful upload stores its length in the window's member (nothing else writes it).
+    QCOMPARE(window.templateLength, timeline.endsWith(QStringLiteral(" up close"))
+                                        ? ScriptedModuleLibrary::kReportedLength
+                                        : 0);
     QVERIFY(window.boxes.isEmpty());
     // The probe's handle was closed at once.
     QCOMPARE(bus.opened, QStringList{"sdb"});
@@ -230,17 +233,6 @@ void CaptureTemplateTest::noReaderCallsNothing() {
     QCOMPARE(areaContent(buffer), QString("untouched"));
     QCOMPARE(bus.opened, opened);
     QCOMPARE(bus.closed, bus.opened);
-}
-
-// The upload's length goes into the window's member, not a local.
-void CaptureTemplateTest::storesTheLengthInTheWindow() {
-    QStringList recorded;
-    RecordingWindow window(&recorded);
-    ScriptedModuleLibrary library(ModuleScript{.images = {0, 2, 0}}, &recorded);
-    FakeStorageBus bus(readerAttached());
-    std::array<std::uint8_t, 512> buffer{};
-    QCOMPARE(CaptureTemplate(window, buffer.data(), library, bus), 1);
-    QCOMPARE(window.templateLength, ScriptedModuleLibrary::kReportedLength);
 }
 
 void CaptureTemplateTest::twoEnrolmentsInARow() {

@@ -1,12 +1,13 @@
 // Every dialog as the administrator sees it: each control's id, kind, text, visibility and
 // tab order, its position from the template, the fixed frame and the initial focus.
 #include "gui_support.h"
-#include "ui/cdialog.h"
 #include "qt/qt_dialog_builder.h"
+#include "ui/cdialog.h"
 #include "ui/dialog_template.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,13 +123,22 @@ class TestDialogTemplates : public QObject {
             }
             QTRY_COMPARE(window->focusWidget(), qtControlOf(dialog, initialFocus));
 
-            // Positions come from the template through the dialog font's base units.
+            // Positions come from the template through the dialog font's base units, measured
+            // here from the font itself (average width of A-Z a-z, rounded half up; height).
+            const QFontMetrics metrics(window->font());
+            const int cx = (metrics.horizontalAdvance(QStringLiteral(
+                                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+                                26 +
+                            1) /
+                           2;
+            const int cy = metrics.height();
+            QVERIFY(cx > 0 && cy > 0);
             const DialogTemplate& tmpl = dialogTemplate(templateId);
-            const QSize base = dialogBaseUnits(window->font());
+            QCOMPARE(window->size(), QSize(tmpl.width * cx / 4, tmpl.height * cy / 8));
             for (const ControlTemplate& c : tmpl.controls) {
                 if (QWidget* w = qtControlOf(dialog, c.id))
-                    QCOMPARE(w->geometry(),
-                             dialogUnitsToPixels(QRect(c.x, c.y, c.width, c.height), base));
+                    QCOMPARE(w->geometry(), QRect(c.x * cx / 4, c.y * cy / 8, c.width * cx / 4,
+                                                  c.height * cy / 8));
             }
         });
         QVERIFY(!qtWindowOf(dialog));

@@ -24,19 +24,21 @@ struct SeenBox {
     QStringList buttons;
 };
 
-// Inspects the next message box that opens, then closes it by `answer`.
+// Inspects the next message box that opens, then closes it by `answer`; fails the test when
+// none opens within the wait limit.
 void answerNextBox(SeenBox* seen, std::function<void(QMessageBox*)> answer) {
-    QTimer::singleShot(0, [=] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return answerNextBox(seen, answer);
-        seen->caption = box->windowTitle();
-        seen->text = box->text();
-        seen->icon = box->icon();
-        for (QAbstractButton* b : box->buttons())
-            seen->buttons << b->text();
-        answer(box);
-    });
+    whenShown(
+        QStringLiteral("a message box"),
+        [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+        [=](QWidget* widget) {
+            auto* box = static_cast<QMessageBox*>(widget);
+            seen->caption = box->windowTitle();
+            seen->text = box->text();
+            seen->icon = box->icon();
+            for (QAbstractButton* b : box->buttons())
+                seen->buttons << b->text();
+            answer(box);
+        });
 }
 
 void pressOk(QMessageBox* box) {
@@ -92,7 +94,8 @@ class TestMessageBoxes : public QObject {
             else
                 box->close();
         });
-        const int answer = showWindowMessage(nullptr, u"您确定要删除该用户吗？", u"删除用户", buttons);
+        const int answer =
+            showWindowMessage(nullptr, u"您确定要删除该用户吗？", u"删除用户", buttons);
         QCOMPARE(answer, result);
         QCOMPARE(seen.caption, QStringLiteral("删除用户"));
         QCOMPARE(seen.icon, QMessageBox::NoIcon);
@@ -114,7 +117,8 @@ class TestMessageBoxes : public QObject {
     void dispatchReportsErrorsAndTheDialogStaysUsable_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("database error") << 0 << "no such table: USER";
+        QTest::newRow("database error")
+            << 0 << "数据库中缺少程序所需的表或列，请联系扫描仪厂商。(SQLITE_ERROR: no such table: USER)";
         QTest::newRow("database error without text") << 1 << "内部应用程序出错。";
         QTest::newRow("any other exception") << 2 << "内部应用程序出错。";
     }

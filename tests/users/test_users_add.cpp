@@ -195,15 +195,15 @@ class TestUsersAdd : public QObject {
                     QVERIFY(clickItem(dialog, click == 0 ? 1 : 0));
                 QVERIFY(clickItem(dialog, click));
             }
-            dialog.nameEdit->setText(typed);
+            nameEditOf(dialog)->setText(typed);
             recorder.boxes.clear();
             QVERIFY(clickControl(dialog, CKestrelDlg::AddButton));
 
             QCOMPARE(storedNames(fixture), after);
             QCOMPARE(listTexts(dialog), after);
-            QCOMPARE(dialog.GetDlgItemText(CKestrelDlg::StatusLine), status);
+            QCOMPARE(qs(dialog.GetDlgItemText(CKestrelDlg::StatusLine)), status);
             QCOMPARE(selectedRow(dialog), selected);
-            QCOMPARE(dialog.nameEdit->text(), nameBox);
+            QCOMPARE(nameEditOf(dialog)->text(), nameBox);
             QVERIFY(!dialog.databaseFailed);
             QCOMPARE(describe(recorder.boxes), boxes);
             ran = true;
@@ -225,7 +225,7 @@ class TestUsersAdd : public QObject {
             const QString expected = encoded(sim.module.expectedTemplate(0));
             QCOMPARE(texts.first().toString(), expected);
             QCOMPARE(expected.size(), kTemplateTextLength);
-            const auto decoded = decodeTemplateText(texts.first().toString());
+            const auto decoded = decodeTemplateText(u16(texts.first().toString()));
             QVERIFY(decoded.has_value());
             QVERIFY(*decoded == sim.module.expectedTemplate(0));
         }
@@ -243,10 +243,10 @@ class TestUsersAdd : public QObject {
         runModal(dialog, [&] {
             recorder.boxes.clear();
             for (const QString& name : names) {
-                dialog.nameEdit->setText(name);
+                nameEditOf(dialog)->setText(name);
                 QVERIFY(clickControl(dialog, CKestrelDlg::AddButton));
             }
-            dialog.nameEdit->setText(names[1]);
+            nameEditOf(dialog)->setText(names[1]);
             QVERIFY(clickControl(dialog, CKestrelDlg::AddButton));
             QCOMPARE(describe(recorder.boxes), QStringList{kPresent});
             QCOMPARE(listTexts(dialog), names);
@@ -268,12 +268,12 @@ class TestUsersAdd : public QObject {
         CKestrelDlg dialog;
         runModal(dialog, [&] {
             fixture.exec(QStringLiteral("UPDATE USER SET 用户名=x'0102' WHERE 用户名='a'"));
-            dialog.nameEdit->setText(QStringLiteral("c"));
+            nameEditOf(dialog)->setText(QStringLiteral("c"));
             recorder.boxes.clear();
             QVERIFY(clickControl(dialog, CKestrelDlg::AddButton));
-            QCOMPARE(dialog.GetDlgItemText(CKestrelDlg::StatusLine), kAdded);
+            QCOMPARE(qs(dialog.GetDlgItemText(CKestrelDlg::StatusLine)), kAdded);
             QCOMPARE(recorder.boxes.first().kind, RecordedBox::Framework);
-            QCOMPARE(recorder.boxes.first().text, conversionMessage(kTypeMismatchCode));
+            QCOMPARE(recorder.boxes.first().text, qs(conversionMessage(kTypeMismatchCode)));
         });
         QCOMPARE(storedNames(fixture), (QStringList{kBlobMark, "b", "c"}));
     }
@@ -291,18 +291,19 @@ class TestUsersAdd : public QObject {
         runModal(dialog, [&] {
             fixture.exec(QStringLiteral("CREATE TRIGGER t BEFORE INSERT ON USER BEGIN "
                                         "SELECT RAISE(ABORT,'disk says no'); END"));
-            dialog.nameEdit->setText(QStringLiteral("b"));
+            nameEditOf(dialog)->setText(QStringLiteral("b"));
             recorder.boxes.clear();
             QVERIFY(clickControl(dialog, CKestrelDlg::AddButton));
             QCOMPARE(describe(recorder.boxes),
-                     QStringList{QStringLiteral("framework:warning|disk says no")});
+                     QStringList{QStringLiteral("framework:warning|数据库拒绝了这次修改（违反了表的约束）。"
+                                                "(SQLITE_CONSTRAINT: disk says no)")});
             QVERIFY(dialog.databaseFailed);
             QCOMPARE(storedNames(fixture), QStringList{QStringLiteral("a")});
             QVERIFY(fixture
                         .rows(QStringLiteral("SELECT * FROM USER WHERE 用户名 IS NULL OR "
                                              "指纹信息 IS NULL"))
                         .isEmpty());
-            QVERIFY(dialog.GetDlgItemText(CKestrelDlg::StatusLine) != kAdded);
+            QCOMPARE(qs(dialog.GetDlgItemText(CKestrelDlg::StatusLine)), QStringLiteral("注册失败!"));
             QCOMPARE(listTexts(dialog), QStringList{QStringLiteral("a")});
             QCOMPARE(installed.reader.module.uploads(), 1);
             QVERIFY(!installed.reader.module.isOpen());
@@ -311,7 +312,7 @@ class TestUsersAdd : public QObject {
             recorder.boxes.clear();
             const std::size_t callsBefore = installed.reader.module.calls().size();
             QVERIFY(clickControl(dialog, CKestrelDlg::AddButton));
-            dialog.nameEdit->clear();
+            nameEditOf(dialog)->clear();
             QVERIFY(clickControl(dialog, CKestrelDlg::AddButton));
             QVERIFY(recorder.boxes.isEmpty());
             QCOMPARE(installed.reader.module.calls().size(), callsBefore);
@@ -331,7 +332,7 @@ class TestUsersAdd : public QObject {
         CKestrelDlg dialog;
         runModal(dialog, [&] {
             fixture.exec(QStringLiteral("ALTER TABLE USER RENAME COLUMN 用户名 TO x"));
-            dialog.nameEdit->setText(QStringLiteral("b"));
+            nameEditOf(dialog)->setText(QStringLiteral("b"));
             recorder.boxes.clear();
             QVERIFY(clickControl(dialog, CKestrelDlg::AddButton));
             QCOMPARE(recorder.boxes.size(), 1);
@@ -347,12 +348,12 @@ class TestUsersAdd : public QObject {
             recorder.boxes.clear();
             QVERIFY(clickControl(dialog, CKestrelDlg::AddButton));
             QVERIFY(recorder.boxes.isEmpty());
-            QCOMPARE(dialog.GetDlgItemText(CKestrelDlg::StatusLine), kAdded);
+            QCOMPARE(qs(dialog.GetDlgItemText(CKestrelDlg::StatusLine)), kAdded);
             QCOMPARE(listTexts(dialog), (QStringList{"a", "b"}));
         });
         QCOMPARE(storedNames(fixture), (QStringList{"a", "b"}));
     }
 };
 
-QTEST_MAIN(TestUsersAdd)
+KESTREL_GUI_TEST_MAIN(TestUsersAdd)
 #include "test_users_add.moc"

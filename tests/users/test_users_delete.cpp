@@ -72,12 +72,12 @@ void runDeleteRow(int button) {
         if (click >= 0) {
             // A click on the item start-up selected would not change the selection; pick
             // another one first, as the administrator would to see the name.
-            if (selectedRow(dialog) == click && dialog.userList->count() > 1)
+            if (selectedRow(dialog) == click && userListOf(dialog)->count() > 1)
                 QVERIFY(clickItem(dialog, click == 0 ? 1 : 0));
             QVERIFY(clickItem(dialog, click));
         }
         if (typed != kUntouched)
-            dialog.nameEdit->setText(typed);
+            nameEditOf(dialog)->setText(typed);
         if (!laterSql.isEmpty())
             fixture.exec(laterSql);
         recorder.boxes.clear(); // what start-up and the click showed is not this test's
@@ -91,7 +91,7 @@ void runDeleteRow(int button) {
         QCOMPARE(storedNames(fixture), rows);
         QCOMPARE(listTexts(dialog), list);
         QCOMPARE(selectedRow(dialog), selected);
-        QCOMPARE(dialog.nameEdit->text(), nameBox);
+        QCOMPARE(nameEditOf(dialog)->text(), nameBox);
         QVERIFY(!dialog.databaseFailed);
         QCOMPARE(describe(recorder.boxes), boxes);
         QVERIFY(recorder.answers.isEmpty()); // every scripted answer was asked for
@@ -101,10 +101,10 @@ void runDeleteRow(int button) {
         // every click reaches the window.)
         if (list == rows) {
             recorder.boxes.clear();
-            dialog.userList->clearSelection();
+            userListOf(dialog)->clearSelection();
             for (int i = int(list.size()) - 1; i >= 0; --i) {
                 QVERIFY(clickItem(dialog, i));
-                QCOMPARE(dialog.nameEdit->text(), rows.value(i));
+                QCOMPARE(nameEditOf(dialog)->text(), rows.value(i));
             }
             QVERIFY(recorder.boxes.isEmpty());
         }
@@ -197,7 +197,7 @@ class TestUsersDelete : public QObject {
             << QStringLiteral("UPDATE USER SET 用户名=x'00ff' WHERE 用户名='a'") << 1 << kUntouched
             << false << QList<int>()
             << QStringList{QStringLiteral("framework:warning|") +
-                           conversionMessage(kTypeMismatchCode)}
+                           qs(conversionMessage(kTypeMismatchCode))}
             << QStringList{kBlobMark, "b"} << QStringList{"a", "b"} << 1 << QStringLiteral("b");
     }
     void deleteOne() { runDeleteRow(CKestrelDlg::DeleteButton); }
@@ -263,8 +263,8 @@ class TestUsersDelete : public QObject {
         });
     }
 
-    // A delete-all whose table another program dropped: the error is reported with the stop
-    // icon and the list stays; with the table back, delete-all empties it.
+    // A delete-all that the file refuses from its first row on: the error is reported with the
+    // stop icon in Chinese and the list stays; with the refusal gone, delete-all empties it.
     void databaseErrorDuringDeleteAllIsReported() {
         ScannerFixture fixture;
         insertUsers(fixture, kThree);
@@ -279,7 +279,9 @@ class TestUsersDelete : public QObject {
             recorder.answers = {IDOK};
             QVERIFY(clickControl(dialog, CKestrelDlg::DeleteAllButton));
             QCOMPARE(describe(recorder.boxes),
-                     (QStringList{kConfirmAll, QStringLiteral("framework:stop|disk says no")}));
+                     (QStringList{kConfirmAll,
+                                  QStringLiteral("framework:stop|数据库拒绝了这次修改（违反了表的约束）。"
+                                                 "(SQLITE_CONSTRAINT: disk says no)")}));
             QCOMPARE(storedNames(fixture), kThree);
             QCOMPARE(listTexts(dialog), kThree);
             QVERIFY(!dialog.databaseFailed);
@@ -293,7 +295,28 @@ class TestUsersDelete : public QObject {
             QVERIFY(listTexts(dialog).isEmpty());
         });
     }
+
+    // A delete-all that fails part-way: the rows deleted before the failure stay deleted and
+    // their items leave the list, so the window shows what the file holds.
+    void deleteAllFailingPartWayKeepsTheWindowTrue() {
+        ScannerFixture fixture;
+        insertUsers(fixture, kThree);
+        fixture.exec(QStringLiteral("CREATE TRIGGER keep_last BEFORE DELETE ON USER "
+                                    "WHEN OLD.用户名 = '%1' BEGIN SELECT RAISE(ABORT, 'kept'); END")
+                         .arg(kThree[2]));
+        MessageRecorder recorder;
+        CKestrelDlg dialog;
+        runModal(dialog, [&] {
+            recorder.answers = {IDOK};
+            QVERIFY(clickControl(dialog, CKestrelDlg::DeleteAllButton));
+            QCOMPARE(recorder.boxes.size(), 2);
+            QCOMPARE(recorder.boxes[1].icon, BoxIcon::Stop);
+            QCOMPARE(storedNames(fixture), QStringList{kThree[2]});
+            QCOMPARE(listTexts(dialog), QStringList{kThree[2]});
+            QCOMPARE(selectedRow(dialog), 0);
+        });
+    }
 };
 
-QTEST_MAIN(TestUsersDelete)
+KESTREL_GUI_TEST_MAIN(TestUsersDelete)
 #include "test_users_delete.moc"

@@ -7,6 +7,7 @@
 #include "users_test_support.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QtTest>
@@ -21,7 +22,7 @@ const QString kClosedStatus = QStringLiteral("指纹功能已关闭!");
 const QString kNoUsers = QStringLiteral("提示|无注册用户！");
 
 QString conversionBox() {
-    return QStringLiteral("framework:warning|") + conversionMessage(kTypeMismatchCode);
+    return QStringLiteral("framework:warning|") + qs(conversionMessage(kTypeMismatchCode));
 }
 
 QList<bool> allControls(bool enabled) {
@@ -97,15 +98,15 @@ class TestUsersMainWindow : public QObject {
         bool ran = false;
         runModal(dialog, [&] {
             ran = true;
-            QCOMPARE(dialog.window()->windowTitle(), QStringLiteral("指纹管理软件"));
-            QCOMPARE(dialog.controlAs<QCheckBox>(CKestrelDlg::SwitchBox)->isChecked(), checked);
-            QVERIFY(dialog.control(CKestrelDlg::SwitchBox)->isEnabled());
+            QCOMPARE(qtWindowOf(dialog)->windowTitle(), QStringLiteral("指纹管理软件"));
+            QCOMPARE(qtControlAs<QCheckBox>(dialog, CKestrelDlg::SwitchBox)->isChecked(), checked);
+            QVERIFY(qtControlOf(dialog, CKestrelDlg::SwitchBox)->isEnabled());
             QCOMPARE(userControlsEnabled(dialog), enabled);
-            QCOMPARE(dialog.GetDlgItemText(CKestrelDlg::StatusLine), status);
+            QCOMPARE(qs(dialog.GetDlgItemText(CKestrelDlg::StatusLine)), status);
             QCOMPARE(listTexts(dialog), list);
             QCOMPARE(selectedRow(dialog), list.isEmpty() ? -1 : 0);
-            QCOMPARE(dialog.nameEdit->text(), QString());
-            QVERIFY(!dialog.control(CKestrelDlg::TestButton)->isVisible());
+            QCOMPARE(nameEditOf(dialog)->text(), QString());
+            QVERIFY(!qtControlOf(dialog, CKestrelDlg::TestButton)->isVisible());
             QCOMPARE(describe(recorder.boxes), boxes);
         });
         QVERIFY(ran);
@@ -128,7 +129,7 @@ class TestUsersMainWindow : public QObject {
                      (QStringList{QStringLiteral("甲"), QString(), exotic, QStringLiteral(" b "),
                                   QStringLiteral("ABC")}));
             QCOMPARE(selectedRow(dialog), 0);
-            QCOMPARE(dialog.nameEdit->text(), QString());
+            QCOMPARE(nameEditOf(dialog)->text(), QString());
 
             const QList<std::pair<int, QString>> clicks{{2, exotic},    {0, QStringLiteral("甲")},
                                                         {1, QString()}, {3, QStringLiteral(" b ")},
@@ -137,7 +138,7 @@ class TestUsersMainWindow : public QObject {
             for (const auto& [row, name] : clicks) {
                 QVERIFY(clickItem(dialog, row));
                 QCOMPARE(selectedRow(dialog), row);
-                QCOMPARE(dialog.nameEdit->text(), name);
+                QCOMPARE(nameEditOf(dialog)->text(), name);
             }
         });
         QVERIFY(recorder.boxes.isEmpty());
@@ -153,10 +154,10 @@ class TestUsersMainWindow : public QObject {
         CKestrelDlg dialog;
         runModal(dialog, [&] {
             QCOMPARE(selectedRow(dialog), 0);
-            QCOMPARE(dialog.nameEdit->text(), QString());
+            QCOMPARE(nameEditOf(dialog)->text(), QString());
             QVERIFY(clickItem(dialog, 0));
             QCOMPARE(selectedRow(dialog), 0);
-            QCOMPARE(dialog.nameEdit->text(), QStringLiteral("a"));
+            QCOMPARE(nameEditOf(dialog)->text(), QStringLiteral("a"));
         });
         QVERIFY(recorder.boxes.isEmpty());
     }
@@ -174,14 +175,14 @@ class TestUsersMainWindow : public QObject {
             fixture.exec(QStringLiteral("UPDATE USER SET 用户名=? WHERE 用户名='c'"),
                          {QByteArray("\x01\x02", 2)});
             QVERIFY(clickItem(dialog, 1));
-            QCOMPARE(dialog.nameEdit->text(), QStringLiteral("b2"));
+            QCOMPARE(nameEditOf(dialog)->text(), QStringLiteral("b2"));
             QVERIFY(recorder.boxes.isEmpty());
             QVERIFY(clickItem(dialog, 2));
             QCOMPARE(describe(recorder.boxes), QStringList{conversionBox()});
-            QCOMPARE(dialog.nameEdit->text(), QStringLiteral("b2"));
+            QCOMPARE(nameEditOf(dialog)->text(), QStringLiteral("b2"));
             // The next action opens the database normally.
             QVERIFY(clickItem(dialog, 0));
-            QCOMPARE(dialog.nameEdit->text(), QStringLiteral("a"));
+            QCOMPARE(nameEditOf(dialog)->text(), QStringLiteral("a"));
         });
         QCOMPARE(recorder.boxes.size(), 1);
         QVERIFY(!dialog.databaseFailed);
@@ -233,11 +234,11 @@ class TestUsersMainWindow : public QObject {
             ran = true;
             QCOMPARE(listTexts(dialog), list);
             QCOMPARE(describe(recorder.boxes), boxes);
-            QCOMPARE(dialog.GetDlgItemText(CKestrelDlg::StatusLine), kOpenStatus);
+            QCOMPARE(qs(dialog.GetDlgItemText(CKestrelDlg::StatusLine)), kOpenStatus);
             if (!list.isEmpty()) {
                 const int last = int(list.size()) - 1;
                 QVERIFY(clickItem(dialog, last));
-                QCOMPARE(dialog.nameEdit->text(), list.last());
+                QCOMPARE(nameEditOf(dialog)->text(), list.last());
             }
         });
         QVERIFY(ran);
@@ -265,11 +266,11 @@ class TestUsersMainWindow : public QObject {
         CKestrelDlg dialog;
         bool ended = false;
         const int got = runModal(dialog, [&] {
-            QLineEdit* box = dialog.nameEdit;
+            QLineEdit* box = nameEditOf(dialog);
             box->setFocus();
             QTest::keyClicks(box, QStringLiteral("newcomer"));
             QCOMPARE(box->text(), QStringLiteral("newcomer"));
-            QDialog* window = dialog.window();
+            QDialog* window = qtWindowOf(dialog);
             if (key == 0)
                 window->close();
             else
@@ -278,7 +279,7 @@ class TestUsersMainWindow : public QObject {
         });
         QVERIFY(ended);
         QCOMPARE(got, result);
-        QVERIFY(!dialog.window());
+        QVERIFY(!qtWindowOf(dialog));
         QCOMPARE(storedNames(fixture), QStringList{QStringLiteral("a")});
         QVERIFY(recorder.boxes.isEmpty());
         QVERIFY(sleeper.pauses.isEmpty()); // no enrolment started
@@ -295,7 +296,7 @@ class TestUsersMainWindow : public QObject {
         CKestrelDlg dialog;
         runModal(dialog, [&] {
             QVERIFY(clickItem(dialog, 1));
-            QCOMPARE(dialog.nameEdit->text(), QStringLiteral("b"));
+            QCOMPARE(nameEditOf(dialog)->text(), QStringLiteral("b"));
             fixture.exec(QStringLiteral("ALTER TABLE USER RENAME COLUMN 用户名 TO x"));
             QVERIFY(clickItem(dialog, 2));
             QCOMPARE(recorder.boxes.size(), 1);
@@ -303,13 +304,13 @@ class TestUsersMainWindow : public QObject {
             QCOMPARE(box.kind, RecordedBox::Framework);
             QCOMPARE(box.icon, BoxIcon::Stop);
             QVERIFY2(box.text.contains(QStringLiteral("用户名")), qPrintable(box.text));
-            QCOMPARE(dialog.nameEdit->text(), QStringLiteral("b"));
+            QCOMPARE(nameEditOf(dialog)->text(), QStringLiteral("b"));
             QVERIFY(!dialog.databaseFailed);
-            QVERIFY(dialog.window()->isVisible());
+            QVERIFY(qtWindowOf(dialog)->isVisible());
 
             fixture.exec(QStringLiteral("ALTER TABLE USER RENAME COLUMN x TO 用户名"));
             QVERIFY(clickItem(dialog, 0));
-            QCOMPARE(dialog.nameEdit->text(), QStringLiteral("a"));
+            QCOMPARE(nameEditOf(dialog)->text(), QStringLiteral("a"));
             QCOMPARE(recorder.boxes.size(), 1);
         });
         QCOMPARE(storedNames(fixture), (QStringList{"a", "b", "c"}));
@@ -323,17 +324,17 @@ class TestUsersMainWindow : public QObject {
         MessageRecorder recorder;
         CKestrelDlg dialog;
         runModal(dialog, [&] {
-            dialog.userList->clearSelection();
+            userListOf(dialog)->clearSelection();
             QCOMPARE(selectedRow(dialog), -1);
             QVERIFY(hideDatabase(fixture, true));
             dialog.OnUserSelChange();
             QVERIFY(hideDatabase(fixture, false));
             QVERIFY(recorder.boxes.isEmpty());
             QVERIFY(!dialog.databaseFailed);
-            QCOMPARE(dialog.nameEdit->text(), QString());
+            QCOMPARE(nameEditOf(dialog)->text(), QString());
         });
     }
 };
 
-QTEST_MAIN(TestUsersMainWindow)
+KESTREL_GUI_TEST_MAIN(TestUsersMainWindow)
 #include "test_users_main_window.moc"

@@ -22,11 +22,11 @@ QList<bool> allControls(bool enabled) {
 }
 
 bool isChecked(const CKestrelDlg& dialog) {
-    return dialog.controlAs<QCheckBox>(CKestrelDlg::SwitchBox)->isChecked();
+    return qtControlAs<QCheckBox>(dialog, CKestrelDlg::SwitchBox)->isChecked();
 }
 
 QString status(const CKestrelDlg& dialog) {
-    return dialog.GetDlgItemText(CKestrelDlg::StatusLine);
+    return qs(dialog.GetDlgItemText(CKestrelDlg::StatusLine));
 }
 
 } // namespace
@@ -45,7 +45,7 @@ class TestUsersSwitch : public QObject {
         CKestrelDlg dialog;
         runModal(dialog, [&] {
             QVERIFY(clickItem(dialog, 1));
-            QCOMPARE(dialog.nameEdit->text(), QStringLiteral("b"));
+            QCOMPARE(nameEditOf(dialog)->text(), QStringLiteral("b"));
 
             QVERIFY(clickControl(dialog, CKestrelDlg::SwitchBox));
             QVERIFY(!isChecked(dialog));
@@ -54,11 +54,11 @@ class TestUsersSwitch : public QObject {
             QCOMPARE(status(dialog), kClosedStatus);
             QCOMPARE(listTexts(dialog), (QStringList{"a", "b"}));
             QCOMPARE(selectedRow(dialog), 1);
-            QCOMPARE(dialog.nameEdit->text(), QStringLiteral("b"));
+            QCOMPARE(nameEditOf(dialog)->text(), QStringLiteral("b"));
             // The disabled list takes no click.
             QVERIFY(clickItem(dialog, 0));
             QCOMPARE(selectedRow(dialog), 1);
-            QCOMPARE(dialog.nameEdit->text(), QStringLiteral("b"));
+            QCOMPARE(nameEditOf(dialog)->text(), QStringLiteral("b"));
 
             insertUsers(fixture, QStringList{QStringLiteral("c")});
             QVERIFY(clickControl(dialog, CKestrelDlg::SwitchBox));
@@ -68,9 +68,9 @@ class TestUsersSwitch : public QObject {
             QCOMPARE(status(dialog), kOpenStatus);
             QCOMPARE(listTexts(dialog), (QStringList{"a", "b", "c"}));
             QCOMPARE(selectedRow(dialog), 0);
-            QCOMPARE(dialog.nameEdit->text(), QStringLiteral("b"));
+            QCOMPARE(nameEditOf(dialog)->text(), QStringLiteral("b"));
             QVERIFY(clickItem(dialog, 2));
-            QCOMPARE(dialog.nameEdit->text(), QStringLiteral("c"));
+            QCOMPARE(nameEditOf(dialog)->text(), QStringLiteral("c"));
         });
         QVERIFY(recorder.boxes.isEmpty());
         QVERIFY(!dialog.databaseFailed);
@@ -144,7 +144,8 @@ class TestUsersSwitch : public QObject {
         QVERIFY(recorder.boxes.isEmpty());
     }
 
-    // Without a Switch row a click stores nothing and changes nothing but the check box.
+    // Without a Switch row a click stores nothing and changes nothing: the check box goes back
+    // to the state it had, so the window never shows a switch the file does not hold.
     void clickWithoutSwitchRow() {
         ScannerFixture fixture;
         setSwitchRows(fixture, {});
@@ -155,9 +156,9 @@ class TestUsersSwitch : public QObject {
             QCOMPARE(describe(recorder.boxes),
                      QStringList{QStringLiteral("指纹开关|指纹开关未设置")});
             recorder.boxes.clear();
-            for (bool checked : {true, false}) {
+            for (int click = 0; click < 2; ++click) {
                 QVERIFY(clickControl(dialog, CKestrelDlg::SwitchBox));
-                QCOMPARE(isChecked(dialog), checked);
+                QCOMPARE(isChecked(dialog), false);
                 QCOMPARE(describe(recorder.boxes),
                          QStringList{QStringLiteral("指纹开关!|未设置指纹开关")});
                 recorder.boxes.clear();
@@ -171,7 +172,8 @@ class TestUsersSwitch : public QObject {
     }
 
     // Once an open has failed (the file was away for a moment), the window's failure flag
-    // stays set: clicks flip the check box but store nothing and report nothing.
+    // stays set: clicks store nothing and report nothing, and the check box keeps showing
+    // what the file holds.
     void clickWhileDatabaseFailedStoresNothing() {
         ScannerFixture fixture;
         insertUsers(fixture, QStringList{QStringLiteral("a"), QStringLiteral("b")});
@@ -186,22 +188,21 @@ class TestUsersSwitch : public QObject {
             QVERIFY(dialog.databaseFailed);
             recorder.boxes.clear();
 
-            QVERIFY(clickControl(dialog, CKestrelDlg::SwitchBox));
-            QVERIFY(!isChecked(dialog));
-            QCOMPARE(switchRows(fixture), QVariantList{kOpen});
-            QCOMPARE(userControlsEnabled(dialog), allControls(true));
-            QCOMPARE(status(dialog), kOpenStatus);
-            QVERIFY(clickControl(dialog, CKestrelDlg::SwitchBox));
-            QVERIFY(isChecked(dialog));
-            QCOMPARE(switchRows(fixture), QVariantList{kOpen});
+            for (int click = 0; click < 2; ++click) {
+                QVERIFY(clickControl(dialog, CKestrelDlg::SwitchBox));
+                QVERIFY(isChecked(dialog));
+                QCOMPARE(switchRows(fixture), QVariantList{kOpen});
+                QCOMPARE(userControlsEnabled(dialog), allControls(true));
+                QCOMPARE(status(dialog), kOpenStatus);
+            }
             QVERIFY(recorder.boxes.isEmpty());
             QCOMPARE(listTexts(dialog), (QStringList{"a", "b"}));
         });
     }
 
     // Another program renames the switch column after start-up: the click's write fails and
-    // is reported with the stop icon, the check box keeps the click's state, nothing else
-    // changes; once the column is back, clicks store again.
+    // is reported with the stop icon in Chinese, the check box goes back to what the file
+    // holds, nothing else changes; once the column is back, clicks store again.
     void databaseErrorDuringClickIsReported() {
         ScannerFixture fixture;
         insertUsers(fixture, QStringList{QStringLiteral("a")});
@@ -210,20 +211,21 @@ class TestUsersSwitch : public QObject {
         runModal(dialog, [&] {
             fixture.exec(QStringLiteral("ALTER TABLE Switch RENAME COLUMN 指纹开关 TO x"));
             QVERIFY(clickControl(dialog, CKestrelDlg::SwitchBox));
-            QVERIFY(!isChecked(dialog));
+            QVERIFY(isChecked(dialog));
             QCOMPARE(recorder.boxes.size(), 1);
             QCOMPARE(recorder.boxes.first().kind, RecordedBox::Framework);
             QCOMPARE(recorder.boxes.first().icon, BoxIcon::Stop);
-            QVERIFY2(recorder.boxes.first().text.contains(QStringLiteral("指纹开关")),
-                     qPrintable(recorder.boxes.first().text));
+            QCOMPARE(recorder.boxes.first().text,
+                     QStringLiteral("数据库中缺少程序所需的表或列，请联系扫描仪厂商。"
+                                    "(SQLITE_ERROR: no such column: 指纹开关)"));
             QCOMPARE(userControlsEnabled(dialog), allControls(true));
             QCOMPARE(status(dialog), kOpenStatus);
             QVERIFY(!dialog.databaseFailed);
             fixture.exec(QStringLiteral("ALTER TABLE Switch RENAME COLUMN x TO 指纹开关"));
             QCOMPARE(switchRows(fixture), QVariantList{kOpen});
 
-            QVERIFY(clickControl(dialog, CKestrelDlg::SwitchBox)); // on
             QVERIFY(clickControl(dialog, CKestrelDlg::SwitchBox)); // off
+            QVERIFY(!isChecked(dialog));
             QCOMPARE(switchRows(fixture), QVariantList{kClose});
             QCOMPARE(userControlsEnabled(dialog), allControls(false));
             QCOMPARE(status(dialog), kClosedStatus);
@@ -232,5 +234,5 @@ class TestUsersSwitch : public QObject {
     }
 };
 
-QTEST_MAIN(TestUsersSwitch)
+KESTREL_GUI_TEST_MAIN(TestUsersSwitch)
 #include "test_users_switch.moc"

@@ -1,7 +1,9 @@
+// Helpers shared by the main-window tests (see users_test_support.h).
 #include "users_test_support.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QWidget>
@@ -57,22 +59,32 @@ QStringList storedNames(ScannerFixture& fixture) {
     return names;
 }
 
+QLineEdit* nameEditOf(const CKestrelDlg& window) {
+    return qtControlAs<QLineEdit>(window, CKestrelDlg::NameBox);
+}
+
+QListWidget* userListOf(const CKestrelDlg& window) {
+    return qtControlAs<QListWidget>(window, CKestrelDlg::UserList);
+}
+
 QStringList listTexts(const CKestrelDlg& window) {
     QStringList texts;
-    for (int i = 0; i < window.userList->count(); ++i)
-        texts << window.userList->item(i)->text();
+    QListWidget* list = userListOf(window);
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
     return texts;
 }
 
 int selectedRow(const CKestrelDlg& window) {
-    const QList<QListWidgetItem*> selected = window.userList->selectedItems();
+    QListWidget* list = userListOf(window);
+    const QList<QListWidgetItem*> selected = list->selectedItems();
     if (selected.size() != 1)
         return selected.isEmpty() ? -1 : -2; // -2: more than one, never right
-    return window.userList->row(selected.first());
+    return list->row(selected.first());
 }
 
 bool clickItem(CKestrelDlg& window, int row) {
-    QListWidget* list = window.userList;
+    QListWidget* list = userListOf(window);
     QListWidgetItem* item = list ? list->item(row) : nullptr;
     if (!item)
         return false;
@@ -83,7 +95,7 @@ bool clickItem(CKestrelDlg& window, int row) {
 }
 
 bool clickControl(CKestrelDlg& window, int id) {
-    QWidget* widget = window.control(id);
+    QWidget* widget = qtControlOf(window, id);
     if (!widget)
         return false;
     QTest::mouseClick(widget, Qt::LeftButton);
@@ -94,7 +106,7 @@ QList<bool> userControlsEnabled(const CKestrelDlg& window) {
     QList<bool> enabled;
     for (int id : {CKestrelDlg::AddButton, CKestrelDlg::DeleteButton, CKestrelDlg::DeleteAllButton,
                    CKestrelDlg::UserList, CKestrelDlg::NameLabel, CKestrelDlg::NameBox})
-        enabled << window.control(id)->isEnabled();
+        enabled << qtControlOf(window, id)->isEnabled();
     return enabled;
 }
 

@@ -11,6 +11,9 @@
 #include <QStringList>
 #include <QVariant>
 
+class QLineEdit;
+class QListWidget;
+
 namespace kestrel::test {
 
 // How a BLOB name is written in storedNames().
@@ -29,6 +32,11 @@ QVariantList switchRows(ScannerFixture& fixture);
 // The names of USER in rowid order: a null name as the empty text (what the window shows for
 // it), a BLOB as kBlobMark.
 QStringList storedNames(ScannerFixture& fixture);
+
+// The window's real name box and user list, for tests that drive the widgets themselves;
+// null outside a modal run of the window.
+QLineEdit* nameEditOf(const CKestrelDlg& window);
+QListWidget* userListOf(const CKestrelDlg& window);
 
 // The texts of the window's user list, in list order.
 QStringList listTexts(const CKestrelDlg& window);
