@@ -1,0 +1,22 @@
+#include "app/win32_startup.h"
+
+#include "win32/win32_window_system.h"
+#include "windows/windows_services.h"
+
+#include <commctrl.h>
+#include <ole2.h>
+
+namespace kestrel {
+
+void prepareWin32Process() {
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls; // 8
+    controls.dwICC = 0xFF;             // all the classic common-control classes
+    InitCommonControlsEx(&controls);
+    // Start-up goes on whether OLE could be initialised or not.
+    (void)OleInitialize(nullptr);
+    installWin32WindowSystem();
+    installWindowsServices();
+}
+
+} // namespace kestrel

@@ -1,0 +1,11 @@
+#pragma once
+// The start-up steps of a Windows executable before the login dialog: the common control
+// classes registered, OLE initialised for the thread (its result ignored), the Win32 window
+// system and the Windows services installed.
+#include <windows.h>
+
+namespace kestrel {
+
+void prepareWin32Process();
+
+} // namespace kestrel
