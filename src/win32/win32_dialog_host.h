@@ -65,7 +65,6 @@ class Win32DialogHost final : public DialogHost {
     const DialogTemplate& template_;
     std::vector<std::uint32_t> bytes_; // the dialog template, 4-byte aligned
     HWND window_ = nullptr;
-    HWND previousActive_ = nullptr;
     HICON bigIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
 };
