@@ -1,9 +1,13 @@
 // The sample database (sample_database.h).
 #include "tools/sample_database.h"
 
+#include "db/database.h"
 #include "db/database_error.h"
+#include "db/recordset.h"
+#include "db/scanner_objects.h"
 #include "db/sqlite_handles.h"
 #include "db/sqlite_values.h"
+#include "db/template_text.h"
 #include "db/transaction_guard.h"
 #include "db/utf8_text.h"
 
@@ -91,10 +95,23 @@ bool writeSampleDatabase(std::u16string_view path, std::u16string* error) {
     } catch (const DatabaseError& failure) {
         fs::remove(target, ignored);
         fs::remove(fs::path(target).concat("-journal"), ignored);
-        setError(error,
-                 u"cannot write " + std::u16string(path) + u": " + failure.engineText());
+        setError(error, u"cannot write " + std::u16string(path) + u": " + failure.engineText());
         return false;
     }
+}
+
+void addSampleUsers(std::u16string_view path, std::initializer_list<std::u16string_view> names) {
+    Database db;
+    db.Open(path, false, false, kConnectText);
+    Recordset users(db);
+    users.Open(Recordset::dbOpenDynaset, kUserStatement, 0);
+    for (std::u16string_view name : names) {
+        users.AddNew();
+        users.SetFieldValue(kNameColumn, name);
+        users.SetFieldValue(kTemplateColumn, std::u16string(kTemplateTextLength, u'0'));
+        users.Update();
+    }
+    db.Close();
 }
 
 } // namespace kestrel

@@ -105,6 +105,10 @@ class DialogWindow final : public QDialog {
 QtDialogHost::QtDialogHost(CDialog& owner, const DialogTemplate& tmpl)
     : owner_(owner), template_(tmpl), window_(std::make_unique<DialogWindow>(owner)) {
     buildDialog(window_.get(), tmpl);
+    for (const ControlTemplate& c : tmpl.controls) {
+        if (QWidget* widget = findControl(window_.get(), c.id))
+            controls_[c.id] = widget;
+    }
     wireNotifications();
 }
 
@@ -115,7 +119,8 @@ QDialog* QtDialogHost::window() const {
 }
 
 QWidget* QtDialogHost::control(int id) const {
-    return findControl(window_.get(), id);
+    const auto found = controls_.find(id);
+    return found != controls_.end() ? found->second : nullptr;
 }
 
 // Each control's notification becomes its CDialog's; only the administrator's own actions
@@ -146,10 +151,6 @@ int QtDialogHost::runModal() {
 
 void QtDialogHost::end(int result) {
     window_->done(result);
-}
-
-bool QtDialogHost::hasControl(int id) const {
-    return control(id) != nullptr;
 }
 
 std::u16string QtDialogHost::text(int id) const {

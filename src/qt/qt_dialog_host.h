@@ -4,6 +4,7 @@
 // commands.
 #include "ui/dialog_host.h"
 
+#include <map>
 #include <memory>
 
 class QDialog;
@@ -25,7 +26,6 @@ class QtDialogHost final : public DialogHost {
 
     int runModal() override;
     void end(int result) override;
-    bool hasControl(int id) const override;
     std::u16string text(int id) const override;
     void setText(int id, std::u16string_view text) override;
     void enable(int id, bool enabled) override;
@@ -56,6 +56,7 @@ class QtDialogHost final : public DialogHost {
     CDialog& owner_;
     const DialogTemplate& template_;
     std::unique_ptr<DialogWindow> window_;
+    std::map<int, QWidget*> controls_; // by id, found once when the window is built
 };
 
 } // namespace kestrel

@@ -75,19 +75,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     setCommonDataFolderLookup([folder] { return std::optional<std::u16string>(folder); });
-    {
-        Database db;
-        db.Open(databasePathIn(folder), false, false, kConnectText);
-        Recordset users(db);
-        users.Open(Recordset::dbOpenDynaset, kUserStatement, 0);
-        for (const char16_t* name : {u"张伟", u"李娜", u"王芳", u"Zhao Lei", u"陈静"}) {
-            users.AddNew();
-            users.SetFieldValue(kNameColumn, name);
-            users.SetFieldValue(kTemplateColumn, std::u16string(1024, u'0'));
-            users.Update();
-        }
-        db.Close();
-    }
+    addSampleUsers(databasePathIn(folder), {u"张伟", u"李娜", u"王芳", u"Zhao Lei", u"陈静"});
     SilentBoxes silent;
     setMessageService(&silent);
 

@@ -30,7 +30,6 @@ class DialogHost {
     // handler has returned.
     virtual void end(int result) = 0;
 
-    virtual bool hasControl(int id) const = 0;
     // The whole text of an edit box, static text or button.
     virtual std::u16string text(int id) const = 0;
     virtual void setText(int id, std::u16string_view text) = 0;

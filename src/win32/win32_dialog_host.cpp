@@ -174,10 +174,6 @@ LRESULT Win32DialogHost::send(int id, UINT message, WPARAM wParam, LPARAM lParam
     return control ? SendMessageW(control, message, wParam, lParam) : 0;
 }
 
-bool Win32DialogHost::hasControl(int id) const {
-    return item(id) != nullptr;
-}
-
 std::u16string Win32DialogHost::text(int id) const {
     HWND control = item(id);
     if (!control)
@@ -285,7 +281,8 @@ std::u16string Win32DialogHost::listText(int id, int index) const {
 }
 
 bool Win32DialogHost::listIsSelected(int id, int index) const {
-    return index >= 0 && index < listCount(id) && send(id, LB_GETSEL, static_cast<WPARAM>(index)) > 0;
+    return index >= 0 && index < listCount(id) &&
+           send(id, LB_GETSEL, static_cast<WPARAM>(index)) > 0;
 }
 
 EditSelection Win32DialogHost::editSelection(int id) const {

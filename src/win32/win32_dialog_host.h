@@ -28,7 +28,6 @@ class Win32DialogHost final : public DialogHost {
 
     int runModal() override;
     void end(int result) override;
-    bool hasControl(int id) const override;
     std::u16string text(int id) const override;
     void setText(int id, std::u16string_view text) override;
     void enable(int id, bool enabled) override;

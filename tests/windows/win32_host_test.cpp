@@ -29,8 +29,17 @@ using namespace kestrel;
 
 namespace {
 
-// Records every box and answers OK; records every pause and returns at once.
+// Records every box and answers OK; records every pause and returns at once. Installed for its
+// lifetime.
 struct Recorder final : MessageService, Sleeper {
+    Recorder() {
+        setMessageService(this);
+        setSleeper(this);
+    }
+    ~Recorder() override {
+        setMessageService(nullptr);
+        setSleeper(nullptr);
+    }
     std::vector<std::u16string> boxes;
     std::vector<int> pauses;
     void frameworkBox(const CDialog*, std::u16string_view text, BoxIcon) override {
@@ -50,8 +59,8 @@ struct SampleFolder {
     SampleFolder() {
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
-        const std::wstring path = std::wstring(temp) + L"kestrel-host-test-" +
-                                  std::to_wstring(GetCurrentProcessId());
+        const std::wstring path =
+            std::wstring(temp) + L"kestrel-host-test-" + std::to_wstring(GetCurrentProcessId());
         folder.assign(path.begin(), path.end());
         std::u16string error;
         REQUIRE(writeSampleDatabase(databasePathIn(folder), &error));
@@ -107,8 +116,6 @@ void click(HWND window, int id) {
 TEST_CASE("a BN_CLICKED on Add enrols through the simulator and the row is in the file") {
     installWin32WindowSystem();
     Recorder recorder;
-    setMessageService(&recorder);
-    setSleeper(&recorder);
     installSimulatedReader(SimScript{});
     SampleFolder sample;
 
@@ -147,30 +154,14 @@ TEST_CASE("a BN_CLICKED on Add enrols through the simulator and the row is in th
     CHECK(std::get<std::u16string>(users.GetFieldValue(kTemplateColumn)) ==
           templateColumnText(expected));
     db.Close();
-    setMessageService(nullptr);
-    setSleeper(nullptr);
 }
 
 TEST_CASE("the program's own changes raise no command; the administrator's do") {
     installWin32WindowSystem();
     Recorder recorder;
-    setMessageService(&recorder);
-    setSleeper(&recorder);
     installSimulatedReader(SimScript{});
     SampleFolder sample;
-    {
-        Database db;
-        db.Open(databasePathIn(sample.folder), false, false, kConnectText);
-        Recordset users(db);
-        users.Open(Recordset::dbOpenDynaset, kUserStatement, 0);
-        for (const char16_t* name : {u"a", u"b"}) {
-            users.AddNew();
-            users.SetFieldValue(kNameColumn, name);
-            users.SetFieldValue(kTemplateColumn, std::u16string(1024, u'0'));
-            users.Update();
-        }
-        db.Close();
-    }
+    addSampleUsers(databasePathIn(sample.folder), {u"a", u"b"});
 
     CKestrelDlg window;
     runModal(window, [&] {
@@ -212,6 +203,4 @@ TEST_CASE("the program's own changes raise no command; the administrator's do") 
         CHECK(std::get<std::u16string>(sw.GetFieldValue(kSwitchColumn)) == u"open");
         db.Close();
     }
-    setMessageService(nullptr);
-    setSleeper(nullptr);
 }
