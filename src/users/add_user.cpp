@@ -2,13 +2,12 @@
 // enrolment, and one new row holding the name and the template text.
 #include "users/main_window.h"
 
-#include "db/conversion_error.h"
 #include "db/database_error.h"
-#include "db/field_text.h"
 #include "db/scanner_objects.h"
 #include "db/template_text.h"
 #include "reader/capture_template.h"
 #include "ui/message_service.h"
+#include "users/name_scan.h"
 
 #include <string>
 #include <string_view>
@@ -25,26 +24,17 @@ constexpr std::u16string_view kAddCaption = u"添加用户!";
 
 // Contract: UserRecordset is open and name is not empty. Compares the first 100 rows, each
 // before it is counted, so a match on the 100th row still gives 1. A stored name without a
-// text form is reported and counts as no match; the scan goes on, so that a later duplicate
-// is still found.
+// text form counts as no match and the scan goes on, so that a later duplicate is still
+// found; such names are reported once the scan has ended.
 int CKestrelDlg::FindUserByName(std::u16string_view name) {
-    int rows = 0;
     if (UserRecordset.IsBOF())
         return kNameFree;
-    UserRecordset.MoveFirst();
-    for (;;) {
-        if (UserRecordset.IsEOF())
-            return kNameFree;
-        try {
-            if (readFieldText(UserRecordset, kNameColumn) == name)
-                return kNamePresent;
-        } catch (const ConversionError& error) {
-            showConversionFailure(error.code());
-        }
-        if (++rows >= kUserLimit)
-            return kTableFull;
-        UserRecordset.MoveNext();
-    }
+    const NameScan scan = scanUserNames(name, kUserLimit, false);
+    for (const std::uint32_t code : scan.unreadable)
+        showConversionFailure(code);
+    if (scan.match)
+        return kNamePresent;
+    return scan.rowsRead >= kUserLimit ? kTableFull : kNameFree;
 }
 
 void CKestrelDlg::OnAddUser() {

@@ -1,13 +1,13 @@
 // Deleting one user (named in the name box, after a confirmation) or all users.
 #include "users/main_window.h"
 
-#include "db/conversion_error.h"
 #include "db/database_error.h"
 #include "db/delete_batch.h"
-#include "db/field_text.h"
 #include "db/scanner_objects.h"
 #include "ui/message_service.h"
+#include "users/name_scan.h"
 
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -39,43 +39,34 @@ void CKestrelDlg::OnDeleteUser() {
         return;
     }
 
-    UserRecordset.MoveFirst();
-    for (int position = 0;; ++position) {
-        if (UserRecordset.IsEOF()) {
-            showWindowMessage(this, u"该用户未注册！请在列表中选择要删除的用户", kDeleteCaption);
-            break;
+    const NameScan scan = scanUserNames(name, std::numeric_limits<int>::max(), true);
+    if (!scan.unreadable.empty()) {
+        showConversionFailure(scan.unreadable.front());
+        CloseUserTable();
+        CloseDatabase();
+        return;
+    }
+    if (!scan.match) {
+        showWindowMessage(this, u"该用户未注册！请在列表中选择要删除的用户", kDeleteCaption);
+    } else if (showWindowMessage(this, u"您确定要删除该用户吗？", kDeleteCaption,
+                                 BoxButtons::OkCancel) == IDOK) {
+        // A row another program deleted during the confirmation is gone either way.
+        UserRecordset.Delete();
+        const int position = *scan.match;
+        const int selected = selectedIndex();
+        if (position < userList.GetCount())
+            userList.DeleteString(position); // the program's change, runs no handler
+        // The selected item stays selected when another row went; when it went itself, its
+        // predecessor (or the new first item) takes its place.
+        int next = -1;
+        if (userList.GetCount() > 0) {
+            if (selected != position && selected >= 0)
+                next = selected > position ? selected - 1 : selected;
+            else
+                next = position == 0 ? 0 : position - 1;
         }
-        std::u16string stored;
-        try {
-            stored = readFieldText(UserRecordset, kNameColumn);
-        } catch (const ConversionError& error) {
-            showConversionFailure(error.code());
-            CloseUserTable();
-            CloseDatabase();
-            return;
-        }
-        if (stored == name) {
-            if (showWindowMessage(this, u"您确定要删除该用户吗？", kDeleteCaption,
-                                  BoxButtons::OkCancel) == IDOK) {
-                UserRecordset.Delete();
-                const int selected = selectedIndex();
-                if (position < userList.GetCount())
-                    userList.DeleteString(position); // the program's change, runs no handler
-                // The selected item stays selected when another row went; when it went
-                // itself, its predecessor (or the new first item) takes its place.
-                int next = -1;
-                if (userList.GetCount() > 0) {
-                    if (selected != position && selected >= 0)
-                        next = selected > position ? selected - 1 : selected;
-                    else
-                        next = position == 0 ? 0 : position - 1;
-                }
-                selectUser(next);
-                OnUserSelChange();
-            }
-            break;
-        }
-        UserRecordset.MoveNext();
+        selectUser(next);
+        OnUserSelChange();
     }
     nameEdit.SetWindowText(u"");
     CloseUserTable();

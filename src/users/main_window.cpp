@@ -96,11 +96,12 @@ void CKestrelDlg::FillUserList() {
         return;
     }
     std::optional<std::uint32_t> unreadable;
-    UserRecordset.MoveFirst();
     try {
         PendingItems items(userList);
-        // One read transaction for the loop; it ends before the box below can show.
+        // One read transaction for the loop, the first move included, so no row is found
+        // gone between its move and its read; it ends before the box below can show.
         const ReadSnapshot snapshot(ScannerDatabase);
+        UserRecordset.MoveFirst();
         while (!UserRecordset.IsEOF()) {
             items.add(readFieldText(UserRecordset, kNameColumn));
             UserRecordset.MoveNext();
@@ -122,13 +123,18 @@ void CKestrelDlg::OnUserSelChange() {
         return;
     if (!OpenDatabase() || !OpenUserTable())
         return;
-    UserRecordset.MoveFirst();
-    UserRecordset.Move(selected);
+    std::optional<std::u16string> stored;
     try {
-        nameEdit.SetWindowText(readFieldText(UserRecordset, kNameColumn));
+        // The moves and the read see one state of the file; the snapshot ends before a box.
+        const ReadSnapshot snapshot(ScannerDatabase);
+        UserRecordset.MoveFirst();
+        UserRecordset.Move(selected);
+        stored = readFieldText(UserRecordset, kNameColumn);
     } catch (const ConversionError& error) {
         showConversionFailure(error.code());
     }
+    if (stored)
+        nameEdit.SetWindowText(*stored);
     CloseUserTable();
     CloseDatabase();
 }

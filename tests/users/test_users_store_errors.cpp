@@ -1,7 +1,8 @@
 // What the administrator meets when the file misbehaves under the real window: a list fill
 // cut short keeps what it read; a file locked by another program, a read-only file and a table
 // taken away each give a Chinese message that says what is wrong and what to do; after a write
-// that failed, the window shows what the file holds and stays usable.
+// that failed, the window shows what the file holds and stays usable; a row another program
+// deletes while a handler reads the table is never an error.
 #include "db/scanner_objects.h"
 #include "sim/install_simulated_reader.h"
 #include "ui/dispatch.h"
@@ -13,10 +14,13 @@
 #include <QtTest>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <limits>
 #include <linux/fs.h>
 #include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -61,6 +65,74 @@ class InterruptAfterRows {
     int left_;
     bool interrupt_;
 };
+
+// Another program deletes one row as the store starts its n-th statement on a connection it
+// opens from now on, or at the first start after it where the write can land: the moment
+// before one of our statements runs is where another program's commit really comes between
+// two of our reads. Its busy time-out is 0 meanwhile, so a write our read lock holds off
+// fails at once.
+struct DeleteOutcome {
+    int started = 0;     // statements the store started
+    bool landed = false; // the other program's delete took a row away
+};
+
+class DeleteAtStatement {
+  public:
+    DeleteAtStatement(sqlite3* other, int n, const char* deleteSql)
+        : other_(other), n_(n), deleteSql_(deleteSql) {
+        current_ = this;
+        sqlite3_busy_timeout(other_, 0);
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&DeleteAtStatement::onOpen));
+    }
+    ~DeleteAtStatement() {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&DeleteAtStatement::onOpen));
+        if (ScannerDatabase.IsOpen())
+            sqlite3_trace_v2(ScannerDatabase.handle(), 0, nullptr, nullptr);
+        sqlite3_busy_timeout(other_, Database::kBusyTimeoutMs);
+        current_ = nullptr;
+    }
+    DeleteOutcome outcome() const { return {started_, landed_}; }
+
+  private:
+    static int onOpen(sqlite3* db, const char**, const void*) {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &DeleteAtStatement::onStatement, current_);
+        return SQLITE_OK;
+    }
+    static int onStatement(unsigned, void* self, void*, void*) {
+        auto* me = static_cast<DeleteAtStatement*>(self);
+        if (++me->started_ >= me->n_ && !me->landed_ &&
+            sqlite3_exec(me->other_, me->deleteSql_, nullptr, nullptr, nullptr) == SQLITE_OK)
+            me->landed_ = sqlite3_changes(me->other_) > 0;
+        return 0;
+    }
+
+    static inline DeleteAtStatement* current_ = nullptr;
+    sqlite3* other_;
+    int n_;
+    const char* deleteSql_;
+    int started_ = 0;
+    bool landed_ = false;
+};
+
+const char* const kDeleteA = "DELETE FROM USER WHERE 用户名='a'";
+const char* const kDeleteC = "DELETE FROM USER WHERE 用户名='c'";
+
+// Runs scenario(n, outcome) once with the other program never writing, to count the
+// statements the scenario starts, then once for each of those moments. At least one run must
+// see the other program's delete land, or the test proved nothing.
+void everyMomentOfTheOtherDelete(const std::function<void(int, DeleteOutcome&)>& scenario) {
+    DeleteOutcome outcome;
+    scenario(std::numeric_limits<int>::max(), outcome);
+    QVERIFY(outcome.started > 0 && !outcome.landed);
+    const int statements = outcome.started;
+    int landedRuns = 0;
+    for (int n = 1; n <= statements && !QTest::currentTestFailed(); ++n) {
+        outcome = {};
+        scenario(n, outcome);
+        landedRuns += outcome.landed ? 1 : 0;
+    }
+    QVERIFY(landedRuns > 0);
+}
 
 // The file made unwritable for this process, even for root (whom permissions do not stop):
 // the immutable attribute where the file system has it, else the permission bits.
@@ -136,6 +208,50 @@ class TestUsersStoreErrors : public QObject {
                                                 "(SQLITE_INTERRUPT: interrupted)")});
             dialog.CloseUserTable();
             dialog.CloseDatabase();
+        });
+    }
+
+    // Another program deletes row "c" while "d" is being deleted, at every moment between
+    // two of the handler's statements in turn: the handler never fails on the row that went,
+    // and deletes "d" after its confirmation.
+    void otherProgramDeletesDuringDeleteOne() {
+        everyMomentOfTheOtherDelete([](int n, DeleteOutcome& outcome) {
+            ScannerFixture fixture;
+            insertUsers(fixture, kFive);
+            MessageRecorder recorder;
+            CKestrelDlg dialog;
+            runModal(dialog, [&] {
+                QVERIFY(clickItem(dialog, 3));
+                recorder.boxes.clear();
+                recorder.answers = {IDOK};
+                {
+                    const DeleteAtStatement other(fixture.otherConnection(), n, kDeleteC);
+                    QVERIFY(clickControl(dialog, CKestrelDlg::DeleteButton));
+                    outcome = other.outcome();
+                }
+                QCOMPARE(describe(recorder.boxes),
+                         QStringList{QStringLiteral("删除用户|您确定要删除该用户吗？|OK/Cancel")});
+                QVERIFY(!dialog.databaseFailed);
+            });
+            QCOMPARE(storedNames(fixture), outcome.landed ? (QStringList{"a", "b", "e"})
+                                                          : (QStringList{"a", "b", "c", "e"}));
+        });
+    }
+
+    // The first row goes at any moment of the fill at start-up: no error, and the list shows
+    // what the file holds.
+    void otherProgramDeletesDuringTheFill() {
+        everyMomentOfTheOtherDelete([](int n, DeleteOutcome& outcome) {
+            ScannerFixture fixture;
+            insertUsers(fixture, kFive);
+            MessageRecorder recorder;
+            CKestrelDlg dialog;
+            const DeleteAtStatement other(fixture.otherConnection(), n, kDeleteA);
+            runModal(dialog, [&] {
+                outcome = other.outcome();
+                QCOMPARE(describe(recorder.boxes), QStringList());
+                QCOMPARE(listTexts(dialog), storedNames(fixture));
+            });
         });
     }
 
