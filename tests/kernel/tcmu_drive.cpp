@@ -200,7 +200,8 @@ class Ring {
     char* base_;
 };
 
-template <typename T> T read(const char* at) {
+// The value of type T stored at a possibly unaligned address.
+template <typename T> T fieldAt(const char* at) {
     T value;
     std::memcpy(&value, at, sizeof value);
     return value;
@@ -222,18 +223,18 @@ void log(const Drive& drive, const std::string& what) {
 }
 
 std::uint16_t commandId(const char* entry) {
-    return read<std::uint16_t>(entry + kTcmuLayout.hdrCmdId);
+    return fieldAt<std::uint16_t>(entry + kTcmuLayout.hdrCmdId);
 }
 
 // Contract: writes the reply into the command's data buffers (zeros past the reply) and its
 // response fields. The response overlays the request, so the buffers are read first.
 void complete(const Ring& ring, char* entry, const Reply& reply) {
-    const auto count = read<std::uint32_t>(entry + kTcmuLayout.reqIovCnt);
+    const auto count = fieldAt<std::uint32_t>(entry + kTcmuLayout.reqIovCnt);
     std::size_t done = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         const char* iov = entry + kTcmuLayout.reqIov + i * kTcmuLayout.iovecSize;
-        char* buffer = ring.at(read<std::uint64_t>(iov + kTcmuLayout.iovBase));
-        const auto length = read<std::size_t>(iov + kTcmuLayout.iovLen);
+        char* buffer = ring.at(fieldAt<std::uint64_t>(iov + kTcmuLayout.iovBase));
+        const auto length = fieldAt<std::size_t>(iov + kTcmuLayout.iovLen);
         std::memset(buffer, 0, length);
         if (done < reply.data.size()) {
             const std::size_t n = std::min(length, reply.data.size() - done);
@@ -251,11 +252,11 @@ void complete(const Ring& ring, char* entry, const Reply& reply) {
 bool abortedLater(const Ring& ring, std::uint32_t from, std::uint32_t head, std::uint16_t id) {
     for (std::uint32_t offset = from; offset != head;) {
         const char* entry = ring.entry(offset);
-        const auto lenOp = read<std::uint32_t>(entry + kTcmuLayout.hdrLenOp);
+        const auto lenOp = fieldAt<std::uint32_t>(entry + kTcmuLayout.hdrLenOp);
         if (operationOf(lenOp) == kTcmuLayout.opTmr) {
-            const auto count = read<std::uint32_t>(entry + kTcmuLayout.tmrCmdCnt);
+            const auto count = fieldAt<std::uint32_t>(entry + kTcmuLayout.tmrCmdCnt);
             for (std::uint32_t i = 0; i < count; ++i) {
-                if (read<std::uint16_t>(entry + kTcmuLayout.tmrCmdIds + 2 * i) == id) {
+                if (fieldAt<std::uint16_t>(entry + kTcmuLayout.tmrCmdIds + 2 * i) == id) {
                     return true;
                 }
             }
@@ -272,7 +273,7 @@ void serve(Ring& ring, const Drive& drive, std::optional<std::uint16_t>& held) {
     const std::uint32_t head = ring.head();
     while (tail != head) {
         char* entry = ring.entry(tail);
-        const auto lenOp = read<std::uint32_t>(entry + kTcmuLayout.hdrLenOp);
+        const auto lenOp = fieldAt<std::uint32_t>(entry + kTcmuLayout.hdrLenOp);
         const std::uint32_t next = (tail + lengthOf(lenOp)) % ring.size();
         if (operationOf(lenOp) == kTcmuLayout.opCmd) {
             if (held && *held == commandId(entry)) {
@@ -286,7 +287,7 @@ void serve(Ring& ring, const Drive& drive, std::optional<std::uint16_t>& held) {
                 held.reset();
             } else {
                 std::uint8_t cdb[16];
-                std::memcpy(cdb, ring.at(read<std::uint64_t>(entry + kTcmuLayout.reqCdbOff)),
+                std::memcpy(cdb, ring.at(fieldAt<std::uint64_t>(entry + kTcmuLayout.reqCdbOff)),
                             sizeof cdb);
                 char code[3];
                 std::snprintf(code, sizeof code, "%02x", cdb[0]);
