@@ -235,6 +235,12 @@ void LinuxStorageBus::close(int handle) {
     calls_.close(handle);
 }
 
+// Contract: see the header; the node is the one open() recorded for the handle.
+std::string LinuxStorageBus::nodeOf(int handle) const {
+    const auto node = openNodes_.find(handle);
+    return node != openNodes_.end() ? node->second : std::string();
+}
+
 // Contract: the reasons remembered since the last candidates() listing, in the order tried.
 std::vector<DeviceRefusal> LinuxStorageBus::refusals() const {
     return refusals_;

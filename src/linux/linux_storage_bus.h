@@ -22,6 +22,9 @@ class LinuxStorageBus final : public StorageBus {
                      std::size_t replyLength, std::chrono::milliseconds timeout) override;
     void close(int handle) override;
     std::vector<DeviceRefusal> refusals() const override;
+    // The node an open handle of this bus was opened on ("/dev/sg3", or "/dev/sdb" where the
+    // device has no SCSI generic node); empty for a handle it did not open or has closed.
+    std::string nodeOf(int handle) const;
 
   private:
     StorageDeviceType typeOf(const std::string& name) const;

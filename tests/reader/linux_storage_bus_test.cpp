@@ -443,11 +443,18 @@ void LinuxStorageBusTest::asksThroughTheRightNodeAndRemembersWhyNot() {
 
     const QString found = isReader ? node : "/dev/sg5";
     QCOMPARE(kernel.pathOf.value(handle), found);
+    // The bus names the node it opened the reader on, and forgets it once closed.
+    QCOMPARE(QString::fromStdString(bus.nodeOf(handle)), found);
     QCOMPARE(kernel.tried, isReader ? QStringList{node} : (QStringList{node, "/dev/sg5"}));
     QStringList closedExpected = kernel.openedPaths;
     closedExpected.removeAll(found);
     QCOMPARE(kernel.closedPaths, closedExpected);
     QCOMPARE(refusalsOf(bus), refusals);
+    for (const int closedHandle : kernel.closed) {
+        QCOMPARE(bus.nodeOf(closedHandle), std::string());
+    }
+    bus.close(handle);
+    QCOMPARE(bus.nodeOf(handle), std::string());
 }
 
 // sdc is unplugged while sdb is being asked: its sysfs entry and nodes are gone by its turn. It
