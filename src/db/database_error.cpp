@@ -15,4 +15,10 @@ DatabaseError::DatabaseError(int code, std::u16string engineText)
                                        : describeStoreFailure(code_, engineText_)),
       utf8_(toUtf8(description_)) {}
 
+DatabaseError::DatabaseError(int code, std::u16string engineText, std::u16string_view codeName)
+    : code_(code), engineText_(std::move(engineText)),
+      description_(engineText_.empty() ? std::u16string()
+                                       : describeStoreFailure(code_, engineText_, codeName)),
+      utf8_(toUtf8(description_)) {}
+
 } // namespace kestrel

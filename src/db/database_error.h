@@ -11,17 +11,22 @@ namespace kestrel {
 // The store's own failures, which the engine knows nothing of; negative so that they never
 // meet an engine result code.
 enum StoreErrorCode : int {
-    kNoCurrentRow = -1,   // a read or write without a current row
-    kRowDeleted = -2,     // the current row was deleted by another program
-    kStoreMisuse = -3,    // the store used against its contract (already open, ...)
-    kBadStatement = -4,   // a record-set statement other than "Select * from <table>"
-    kBadConnectText = -5, // a connect text that is not ";key=value..."
+    kNoCurrentRow = -1,       // a read or write without a current row
+    kRowDeleted = -2,         // the current row was deleted by another program
+    kStoreMisuse = -3,        // the store used against its contract (already open, ...)
+    kBadStatement = -4,       // a record-set statement other than "Select * from <table>"
+    kBadConnectText = -5,     // a connect text that is not ";key=value..."
+    kFormatNotSupported = -6, // a database format no engine of this build opens
+    kRowChanged = -7,         // a positioned change found its row changed or gone underneath
 };
 
 class DatabaseError : public std::exception {
   public:
     // An empty engine text gives an empty description (the dispatch then shows its own).
     DatabaseError(int code, std::u16string engineText);
+    // An engine whose own codes are not the store's (ODBC's SQLSTATE): code is the store code
+    // whose sentence fits, codeName what the description names instead of that code's name.
+    DatabaseError(int code, std::u16string engineText, std::u16string_view codeName);
     int code() const noexcept { return code_; }
     const std::u16string& engineText() const noexcept { return engineText_; }
     const std::u16string& description() const noexcept { return description_; }

@@ -33,6 +33,9 @@ constexpr Description kDescriptions[] = {
     {SQLITE_ERROR, u"SQLITE_ERROR", u"数据库操作失败。"},
     {kNoCurrentRow, u"", u"没有当前记录：列表与数据库不一致，请重新打开程序。"},
     {kRowDeleted, u"", u"该记录已被其他程序删除。"},
+    {kRowChanged, u"", u"该记录已被其他程序修改或删除，未做任何更改，请重新打开程序后再试。"},
+    {kFormatNotSupported, u"",
+     u"数据库文件是 Jet/ACE (.mdb) 格式，只有 Windows 版的本程序才能打开它。"},
 };
 
 constexpr std::u16string_view kMissingTableOrColumn =
@@ -67,11 +70,12 @@ std::u16string_view storeFailureCodeName(int code) {
     return found ? found->name : std::u16string_view();
 }
 
-std::u16string describeStoreFailure(int code, std::u16string_view engineText) {
+std::u16string describeStoreFailure(int code, std::u16string_view engineText,
+                                    std::u16string_view codeName) {
     std::u16string text(storeFailureSentence(code, engineText));
     if (engineText.empty())
         return text;
-    const std::u16string_view name = storeFailureCodeName(code);
+    const std::u16string_view name = codeName.empty() ? storeFailureCodeName(code) : codeName;
     text += u'(';
     if (!name.empty()) {
         text += name;

@@ -18,7 +18,9 @@ std::u16string_view storeFailureSentence(int code, std::u16string_view engineTex
 std::u16string_view storeFailureCodeName(int code);
 
 // The whole description: the sentence, then "(<name>: <engine text>)" or, for the store's own
-// kinds, "(<engine text>)"; an empty engine text gives the sentence alone.
-std::u16string describeStoreFailure(int code, std::u16string_view engineText);
+// kinds, "(<engine text>)"; an empty engine text gives the sentence alone. A codeName given
+// stands for the code's own name (an engine with codes of its own, such as ODBC's SQLSTATE).
+std::u16string describeStoreFailure(int code, std::u16string_view engineText,
+                                    std::u16string_view codeName = {});
 
 } // namespace kestrel

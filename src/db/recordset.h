@@ -1,10 +1,12 @@
 #pragma once
-// A record set over "Select * from <table>", kept as a dynaset keyed by rowid: the keys are
-// read once at Open in rowid order; every read fetches the current row by its key, so changes
-// made meanwhile by another connection are seen. Rows added through the set go to its end;
-// rows deleted through it are skipped by every move. Every failure raises DatabaseError.
-#include "db/field_value.h"
+// A record set over "Select * from <table>", kept as a dynaset: the keys of the table's rows
+// are read once at Open in the engine's order (rowid order for SQLite); every read fetches
+// the current row by its key, so changes made meanwhile by another connection are seen. Rows
+// added through the set go to its end; rows deleted through it are skipped by every move.
+// The engine only finds, reads and changes rows by key (store_engine.h); these rules are
+// written here once for every engine. Every failure raises DatabaseError.
 #include "db/database_error.h"
+#include "db/field_value.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,8 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct sqlite3_stmt;
 
 namespace kestrel {
 
@@ -66,16 +66,9 @@ class Recordset {
     struct State;
     struct DeletedRow;
     void requireOpen() const;
-    sqlite3_stmt* deleteStatement();
-    bool deleteRow(std::int64_t key);
     // nullopt when every delete of the batch lasted, else the first failure.
     [[nodiscard]] std::optional<DatabaseError> settleDeletes();
-    sqlite3_stmt* readStatement(std::u16string_view column);
-    bool rowExists(std::int64_t key);
     void skipRowsGoneElsewhere();
-    void insertPending();
-    void updatePending();
-    void bindPending(sqlite3_stmt* statement);
 
     Database& database_;
     std::unique_ptr<State> state_;
