@@ -1,0 +1,261 @@
+// The record-set contract, written once and run against every store engine: each test
+// executable links this suite with one engine's description (contract_engine.h). Database and
+// Recordset are driven exactly as the program drives them; a second connection changes the
+// file behind the set's back and reads what the file holds.
+#include "contract_engine.h"
+#include "contract_fixture.h"
+
+#include "db/database.h"
+#include "db/database_error.h"
+#include "db/delete_batch.h"
+#include "db/field_text.h"
+#include "db/recordset.h"
+
+#include <doctest/doctest.h>
+#include <string>
+#include <vector>
+
+using namespace kestrel;
+using namespace kestrel::contract;
+
+namespace {
+
+using Rows = std::vector<std::u16string>;
+
+constexpr std::u16string_view kName = u"用户名";
+constexpr std::u16string_view kTemplate = u"指纹信息";
+const Rows kFiveUsers{u"a", u"b", u"c", u"d", u"e"};
+
+// Every row of the set from the first, by name.
+Rows scanNames(Recordset& set) {
+    Rows names;
+    if (set.IsEOF() && set.IsBOF())
+        return names;
+    for (set.MoveFirst(); !set.IsEOF(); set.MoveNext())
+        names.push_back(readFieldText(set, kName));
+    return names;
+}
+
+Rows without(Rows rows, std::size_t index) {
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(index));
+    return rows;
+}
+
+// 1024 different characters of the CJK block, as a template column never holds them.
+std::u16string chineseText() {
+    std::u16string text;
+    for (int i = 0; i < 1024; ++i)
+        text += static_cast<char16_t>(0x4E00 + (i * 37) % 0x51A0);
+    return text;
+}
+
+} // namespace
+
+TEST_CASE("Move(n) from the first row stands on row n; past the last row is the end") {
+    ContractFixture fixture;
+    fixture.addUsers(kFiveUsers);
+    Recordset& set = fixture.openSet(u"Select * from USER");
+    CHECK(scanNames(set) == kFiveUsers);
+    for (int n = 0; n <= 7; ++n) {
+        CAPTURE(n);
+        set.MoveFirst();
+        set.Move(n);
+        if (n < 5) {
+            REQUIRE_FALSE(set.IsEOF());
+            CHECK(readFieldText(set, kName) == kFiveUsers[static_cast<std::size_t>(n)]);
+        } else {
+            CHECK(set.IsEOF());
+            CHECK(raisedCode([&] { set.GetFieldValue(kName); }) == kNoCurrentRow);
+            CHECK(raisedCode([&] { set.Move(1); }) == kNoCurrentRow);
+        }
+    }
+    set.MoveFirst();
+    set.Move(4);
+    set.Move(-3);
+    CHECK(readFieldText(set, kName) == u"b");
+
+    Recordset& empty = fixture.openSet(u"Select * from Switch");
+    CHECK(empty.IsBOF());
+    CHECK(empty.IsEOF());
+    CHECK(raisedCode([&] { empty.MoveFirst(); }) == kNoCurrentRow);
+}
+
+TEST_CASE("a deleted row is gone from the file and skipped by every later move") {
+    for (std::size_t position = 0; position < kFiveUsers.size(); ++position) {
+        CAPTURE(position);
+        ContractFixture fixture;
+        fixture.addUsers(kFiveUsers);
+        Recordset& set = fixture.openSet(u"Select * from USER");
+        set.MoveFirst();
+        set.Move(static_cast<std::int32_t>(position));
+        set.Delete();
+        CHECK(raisedCode([&] { set.GetFieldValue(kName); }) == kNoCurrentRow);
+        const Rows left = without(kFiveUsers, position);
+        set.MoveNext();
+        if (position + 1 < kFiveUsers.size())
+            CHECK(readFieldText(set, kName) == kFiveUsers[position + 1]);
+        else
+            CHECK(set.IsEOF());
+        CHECK(set.liveRowCount() == 4);
+        CHECK(scanNames(set) == left);
+        for (std::size_t n = 0; n < left.size(); ++n) {
+            set.MoveFirst();
+            set.Move(static_cast<std::int32_t>(n));
+            CHECK(readFieldText(set, kName) == left[n]);
+        }
+        CHECK(fixture.userNames() == left);
+    }
+}
+
+TEST_CASE("a row added with 1024 Chinese characters comes last and reads back after a reopen") {
+    ContractFixture fixture;
+    fixture.addUsers({u"a", u"b"});
+    const std::u16string text = chineseText();
+    {
+        Recordset& set = fixture.openSet(u"Select * from USER");
+        set.AddNew();
+        set.SetFieldValue(kName, u"张三");
+        set.SetFieldValue(kTemplate, text);
+        set.Update();
+        CHECK(readFieldText(set, kName) == u"a"); // the row current before AddNew
+        CHECK(scanNames(set) == Rows{u"a", u"b", u"张三"});
+        set.MoveFirst();
+        set.Move(2);
+        CHECK(readFieldText(set, kTemplate) == text);
+    }
+    fixture.reopen();
+    Recordset& set = fixture.openSet(u"Select * from USER");
+    CHECK(scanNames(set) == Rows{u"a", u"b", u"张三"});
+    set.MoveFirst();
+    set.Move(2);
+    const std::u16string stored = readFieldText(set, kTemplate);
+    CHECK(stored.size() == 1024u);
+    CHECK(stored == text);
+    CHECK(fixture.other().rows(u"SELECT [指纹信息] FROM [USER] WHERE [用户名] = '张三'") ==
+          Rows{text});
+}
+
+TEST_CASE("Edit and Update change the first row and nothing else") {
+    ContractFixture fixture;
+    fixture.other().exec(u"INSERT INTO [Login]([用户名], [密码]) VALUES ('admin', '123456')");
+    fixture.other().exec(u"INSERT INTO [Login]([用户名], [密码]) VALUES ('guest', '000')");
+    Recordset& set = fixture.openSet(u"Select * from Login");
+    set.MoveFirst();
+    set.Edit();
+    set.SetFieldValue(u"密码", u"新密码654321");
+    set.Update();
+    CHECK(readFieldText(set, u"密码") == u"新密码654321");
+    CHECK(fixture.other().rows(u"SELECT [用户名], [密码] FROM [Login]") ==
+          Rows{u"admin|新密码654321", u"guest|000"});
+}
+
+TEST_CASE("the delete-all batch empties the table in one go") {
+    ContractFixture fixture;
+    fixture.addUsers(kFiveUsers);
+    Recordset& set = fixture.openSet(u"Select * from USER");
+    DeleteBatch batch(set);
+    for (set.MoveFirst(); !set.IsEOF(); set.MoveNext())
+        set.Delete();
+    batch.commit();
+    CHECK(set.liveRowCount() == 0);
+    CHECK(fixture.userNames().empty());
+}
+
+TEST_CASE("the delete-all batch stopped by a failure keeps the deletes before it") {
+    const ContractEngine engine = contractEngine();
+    if (!engine.refuseDeleteOf) {
+        MESSAGE("not run on " << engine.name << ": its file cannot be made to refuse a delete");
+        return;
+    }
+    ContractFixture fixture;
+    fixture.addUsers(kFiveUsers);
+    (*engine.refuseDeleteOf)(fixture.other(), u"c");
+    Recordset& set = fixture.openSet(u"Select * from USER");
+    int code = 0;
+    std::u16string description;
+    try {
+        DeleteBatch batch(set);
+        for (set.MoveFirst(); !set.IsEOF(); set.MoveNext())
+            set.Delete();
+        batch.commit();
+    } catch (const DatabaseError& error) {
+        code = error.code();
+        description = error.description();
+    }
+    CHECK(code != 0);
+    CHECK_FALSE(description.empty());
+    CHECK(fixture.userNames() == Rows{u"c", u"d", u"e"});
+    CHECK(scanNames(set) == Rows{u"c", u"d", u"e"});
+}
+
+TEST_CASE("rows another connection deleted after Open are skipped by the moves") {
+    ContractFixture fixture;
+    fixture.addUsers(kFiveUsers);
+    Recordset& set = fixture.openSet(u"Select * from USER");
+    fixture.other().exec(u"DELETE FROM [USER] WHERE [用户名] = 'b' OR [用户名] = 'c'");
+    set.MoveFirst();
+    CHECK(readFieldText(set, kName) == u"a");
+    set.MoveNext();
+    CHECK(readFieldText(set, kName) == u"d");
+    set.MoveFirst();
+    set.Move(2);
+    CHECK(readFieldText(set, kName) == u"e");
+    CHECK(scanNames(set) == Rows{u"a", u"d", u"e"});
+
+    // The current row itself deleted elsewhere: a read says so.
+    set.MoveFirst();
+    fixture.other().exec(u"DELETE FROM [USER] WHERE [用户名] = 'a'");
+    CHECK(raisedCode([&] { set.GetFieldValue(kName); }) == kRowDeleted);
+    CHECK(fixture.userNames() == Rows{u"d", u"e"});
+}
+
+/*
+** The row re-check: the ODBC engine changes a row by its position only when the row is still
+** the one the set read; the SQLite engine addresses the row by rowid, which another program's
+** change leaves as it was, so the change goes to that row as it always has.
+*/
+TEST_CASE("a positioned change on a row whose read column changed underneath") {
+    const bool rechecks = contractEngine().rechecksRows;
+    CAPTURE(rechecks);
+    for (const bool update : {false, true}) {
+        CAPTURE(update);
+        ContractFixture fixture;
+        fixture.addUsers({u"a", u"b", u"c"});
+        Recordset& set = fixture.openSet(u"Select * from USER");
+        set.MoveFirst();
+        set.MoveNext();
+        REQUIRE(readFieldText(set, kName) == u"b");
+        fixture.other().exec(u"UPDATE [USER] SET [用户名] = 'B' WHERE [用户名] = 'b'");
+        const Rows before = fixture.other().rows(u"SELECT [用户名], [指纹信息] FROM [USER]");
+        const int code = raisedCode([&] {
+            if (update) {
+                set.Edit();
+                set.SetFieldValue(kTemplate, u"new");
+                set.Update();
+            } else {
+                set.Delete();
+            }
+        });
+        const Rows after = fixture.other().rows(u"SELECT [用户名], [指纹信息] FROM [USER]");
+        if (rechecks) {
+            CHECK(code == kRowChanged);
+            CHECK(after == before);
+        } else {
+            CHECK(code == 0);
+            CHECK(after ==
+                  (update ? Rows{u"a|t-a", u"B|new", u"c|t-c"} : Rows{u"a|t-a", u"c|t-c"}));
+        }
+    }
+}
+
+TEST_CASE("a positioned change on a row changed underneath only where the set did not read") {
+    ContractFixture fixture;
+    fixture.addUsers({u"a", u"b", u"c"});
+    Recordset& set = fixture.openSet(u"Select * from USER");
+    set.MoveFirst();
+    set.MoveNext();
+    REQUIRE(readFieldText(set, kName) == u"b");
+    fixture.other().exec(u"UPDATE [USER] SET [指纹信息] = 'elsewhere' WHERE [用户名] = 'b'");
+    set.Delete();
+    CHECK(fixture.userNames() == Rows{u"a", u"c"});
+}
