@@ -5,7 +5,10 @@
 cmake_minimum_required(VERSION 3.22)
 set(windows_dlls kernel32.dll msvcrt.dll user32.dll gdi32.dll shell32.dll advapi32.dll
     comctl32.dll comdlg32.dll ole32.dll oleaut32.dll shlwapi.dll version.dll ws2_32.dll
-    uxtheme.dll)
+    uxtheme.dll
+    # ODBC: the driver manager (the Access engine) and its set-up calls (the Jet suite makes
+    # its fresh file with them).
+    odbc32.dll odbccp32.dll)
 
 set(failures "")
 foreach(binary ${BINARIES})
