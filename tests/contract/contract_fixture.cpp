@@ -1,6 +1,8 @@
 // The contract suite's fixture (contract_fixture.h).
 #include "contract_fixture.h"
 
+#include "db/field_text.h"
+
 #include <filesystem>
 #include <stdexcept>
 
@@ -61,6 +63,15 @@ void ContractFixture::reopen() {
 
 std::vector<std::u16string> ContractFixture::userNames() {
     return other_->rows(u"SELECT [用户名] FROM [USER]");
+}
+
+std::vector<std::u16string> scanNames(Recordset& set) {
+    std::vector<std::u16string> names;
+    if (set.IsEOF() && set.IsBOF())
+        return names;
+    for (set.MoveFirst(); !set.IsEOF(); set.MoveNext())
+        names.push_back(readFieldText(set, u"用户名"));
+    return names;
 }
 
 } // namespace kestrel::contract

@@ -48,6 +48,9 @@ class ContractFixture {
     std::vector<std::unique_ptr<Recordset>> sets_; // destroyed before the database
 };
 
+// The names (用户名) of every row of set from the first.
+std::vector<std::u16string> scanNames(Recordset& set);
+
 // The code of the DatabaseError action raises; 0 when it raises none.
 template <typename Action> int raisedCode(Action&& action) {
     try {

@@ -26,16 +26,6 @@ constexpr std::u16string_view kName = u"用户名";
 constexpr std::u16string_view kTemplate = u"指纹信息";
 const Rows kFiveUsers{u"a", u"b", u"c", u"d", u"e"};
 
-// Every row of the set from the first, by name.
-Rows scanNames(Recordset& set) {
-    Rows names;
-    if (set.IsEOF() && set.IsBOF())
-        return names;
-    for (set.MoveFirst(); !set.IsEOF(); set.MoveNext())
-        names.push_back(readFieldText(set, kName));
-    return names;
-}
-
 Rows without(Rows rows, std::size_t index) {
     rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(index));
     return rows;

@@ -38,8 +38,8 @@ if(TARGET kestrel_odbc)
 
   # Its own entry point (jet_main.cpp) decides whether to run at all, so it is built by hand.
   set(KESTREL_JET_SKIPPED 77)
-  add_executable(windows_jet_suite ${KESTREL_CONTRACT_SUITE} jet_main.cpp jet_engine.cpp
-                 jet_cases.cpp odbc_file_connection.cpp)
+  add_executable(windows_jet_suite ${KESTREL_CONTRACT_SUITE} jet_main.cpp doctest_runner.cpp
+                 jet_engine.cpp jet_cases.cpp odbc_file_connection.cpp)
   target_include_directories(windows_jet_suite PRIVATE ${KESTREL_CONTRACT_DIR})
   target_include_directories(windows_jet_suite SYSTEM PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/doctest)
   target_compile_definitions(windows_jet_suite PRIVATE KESTREL_JET_SKIPPED=${KESTREL_JET_SKIPPED})

@@ -1,0 +1,54 @@
+// The contract suite against Windows' Access driver (jet_engine.h); jet_main.cpp runs it only
+// where that driver is installed.
+#include "jet_engine.h"
+
+#include "contract_engine.h"
+#include "odbc_file_connection.h"
+
+#include "odbc/odbc_store.h"
+
+#include <stdexcept>
+#include <windows.h>
+
+namespace kestrel::contract {
+
+namespace {
+
+std::u16string temporaryFolder() {
+    wchar_t folder[MAX_PATH + 1] = {};
+    if (::GetTempPathW(MAX_PATH, folder) == 0)
+        throw std::runtime_error("no temporary folder");
+    return std::u16string(reinterpret_cast<const char16_t*>(folder)) + u"kestrel-jet-suite";
+}
+
+std::u16string accessDriverName() {
+    const std::optional<OdbcDriver> driver = findAccessDriver(FileFormat::Jet4);
+    if (!driver)
+        throw std::runtime_error("no Access driver for Jet4 files");
+    return driver->name;
+}
+
+} // namespace
+
+const ContractEngine& contractEngine() {
+    static const ContractEngine engine = [] {
+        const std::u16string driver = accessDriverName();
+        return ContractEngine{
+            .name = "jet",
+            .opener = openStoreWithOdbc,
+            .makeFixture =
+                [driver](const std::u16string& path) { createJetFile(driver, path, kJetPassword); },
+            .connect =
+                [driver](const std::u16string& path) {
+                    return connectOdbcFile(driver, u"DBQ=" + path + u";PWD=" +
+                                                       std::u16string(kJetPassword));
+                },
+            .connectText = u";pwd=" + std::u16string(kJetPassword),
+            .folder = temporaryFolder(),
+            .rechecksRows = true,
+            .refuseDeleteOf = std::nullopt};
+    }();
+    return engine;
+}
+
+} // namespace kestrel::contract
