@@ -3,22 +3,28 @@
 # named in an odbcinst.ini of the build tree that the tests point ODBCSYSINI at. Nothing under
 # /etc is read or written, and no Access driver is listed there.
 #
-# kestrel_odbc_standin(<architecture folder> <output folder> <result variable>)
+# kestrel_odbc_standin(<architecture folder> <output folder> <result variable> [TRACE <file>])
 #   Writes <output folder>/odbcinst.ini and sets <result variable> to <output folder>, or to
-#   "" when the driver is not installed.
+#   "" when the driver is not installed. With TRACE, the driver manager logs every call there.
 set(KESTREL_ODBC_STANDIN_DRIVER "Kestrel SQLite stand-in")
 
 function(kestrel_odbc_standin architecture folder result)
+  cmake_parse_arguments(S "" "TRACE" "" ${ARGN})
   find_file(KESTREL_SQLITE_ODBC_${architecture} libsqlite3odbc.so
             PATHS /usr/lib/${architecture}/odbc NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
   set(driver ${KESTREL_SQLITE_ODBC_${architecture}})
   if(NOT driver)
     message(STATUS "No SQLite ODBC driver in /usr/lib/${architecture}/odbc: the ODBC engine's "
-                   "stand-in runs are left out (scripts/setup installs it)")
+                   "stand-in runs are left out (scripts/setup and scripts/setup-windows install it)")
     set(${result} "" PARENT_SCOPE)
     return()
   endif()
+  set(trace "")
+  if(S_TRACE)
+    set(trace "[ODBC]\nTrace=Yes\nTraceFile=${S_TRACE}\n\n")
+  endif()
   file(WRITE ${folder}/odbcinst.ini
+       "${trace}"
        "[${KESTREL_ODBC_STANDIN_DRIVER}]\n"
        "Description=SQLite 3 files through ODBC, standing in for the Access driver\n"
        "Driver=${driver}\n")

@@ -23,6 +23,33 @@ set_tests_properties(windows_whole_program PROPERTIES
     FIXTURES_REQUIRED wine_server ENVIRONMENT "${KESTREL_WINE_ENV}" TIMEOUT 300
     RESOURCE_LOCK kestrel_wine_database)
 
+# The same session on the ODBC path: kestrel-sim-odbc.exe (main_win32_odbc_standin.cpp, built
+# here only) opens the file through the ODBC engine, Wine's odbc32, the host's i386 unixODBC
+# and the SQLite ODBC driver. unixODBC's trace, switched on in this run's own odbcinst.ini,
+# shows that the program really went that way.
+if(TARGET kestrel_odbc AND KESTREL_WINE_ODBC_SYSINI)
+  add_executable(kestrel-sim-odbc WIN32 main_win32_odbc_standin.cpp
+                 ${KESTREL_CONTRACT_DIR}/standin_opener.cpp
+                 $<TARGET_OBJECTS:kestrel_win32_resources>)
+  target_include_directories(kestrel-sim-odbc PRIVATE ${KESTREL_CONTRACT_DIR})
+  target_compile_definitions(kestrel-sim-odbc
+      PRIVATE KESTREL_ODBC_STANDIN_DRIVER="${KESTREL_ODBC_STANDIN_DRIVER}")
+  target_link_libraries(kestrel-sim-odbc
+      PRIVATE kestrel_app kestrel_win32_startup kestrel_sim kestrel_odbc)
+  set_target_properties(kestrel-sim-odbc PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                                                    ${CMAKE_CURRENT_BINARY_DIR}/odbc-program)
+  set(trace ${CMAKE_CURRENT_BINARY_DIR}/whole-program-odbc/odbc.trace)
+  kestrel_odbc_standin(i386-linux-gnu ${CMAKE_CURRENT_BINARY_DIR}/odbc-traced traced_sysini
+                       TRACE ${trace})
+  add_test(NAME windows_whole_program_odbc
+           COMMAND ${KESTREL_WHOLE_PROGRAM} session ${KESTREL_WINE}
+                   $<TARGET_FILE:kestrel-sim-odbc> $<TARGET_FILE:kestrel-sampledb>
+                   ${CMAKE_CURRENT_BINARY_DIR}/whole-program-odbc ${trace})
+  set_tests_properties(windows_whole_program_odbc PROPERTIES
+      FIXTURES_REQUIRED wine_server TIMEOUT 300 RESOURCE_LOCK kestrel_wine_database
+      ENVIRONMENT "${KESTREL_WINE_ENV};ODBCSYSINI=${traced_sysini}")
+endif()
+
 set(KESTREL_PACKAGES_DIR ${CMAKE_CURRENT_BINARY_DIR}/packages)
 add_test(NAME windows_packages
          COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}

@@ -3,8 +3,11 @@
 # administrator uses it, with the database file checked from Linux with sqlite3 after each step.
 #
 #   whole-program.sh session <wine> <kestrel-sim.exe> <kestrel-sampledb.exe> <work folder>
+#                    [<ODBC trace file>]
 #     On a fresh sample database: change of login, login with the new credentials, the switch
-#     off and on, add a user, delete it, add two, delete all, Esc ends the program.
+#     off and on, add a user, delete it, add two, delete all, Esc ends the program. With a
+#     trace file (the program on the ODBC path, the driver manager tracing there), the trace
+#     must show that the program connected to the database file through ODBC and changed it.
 #   whole-program.sh delivery <wine> <installer.exe> <work folder>
 #     The installer run silently: the program as 指纹仪管理软件.exe in Program Files, the
 #     uninstaller, the Start-menu shortcut 指纹管理; the installed program, without a database,
@@ -285,11 +288,25 @@ answer_box() {
     await_closed "$box" "$1"
 }
 
+# The driver manager's trace shows a connection to the database file and positioned changes
+# or statements through it: the program took the ODBC path, not the SQLite engine.
+check_odbc_trace() {
+    local trace=$1
+    [ -s "$trace" ] || fail "no ODBC trace in $trace: the program did not use the driver manager"
+    grep -q 'SQLDriverConnectW' "$trace" || fail "the ODBC trace shows no SQLDriverConnectW"
+    grep -q 'Halden.MDB' "$trace" || fail "the ODBC trace never names Halden.MDB"
+    grep -Eq 'SQLSetPos|SQLBulkOperations|SQLExecute|SQLExecDirectW' "$trace" ||
+        fail "the ODBC trace shows no change made through ODBC"
+    echo "checked: the program reached Halden.MDB through ODBC ($(grep -c 'Entry:' "$trace") calls)"
+}
+
 run_session() {
     wine=$1
     local sim=$2 sampledb=$3
     work=$4
+    local odbc_trace=${5:-}
     mkdir -p "$work"
+    [ -z "$odbc_trace" ] || rm -f "$odbc_trace"
     start_x_server
 
     step "a fresh sample database"
@@ -405,6 +422,7 @@ run_session() {
     await_program_end
     await_rows "the login kept" "$login_rows" "$new_name|$new_password"
     await_rows "the switch kept on" "$switch_rows" open
+    [ -z "$odbc_trace" ] || check_odbc_trace "$odbc_trace"
     step "passed"
 }
 

@@ -1,0 +1,43 @@
+// kestrel-sim-odbc.exe, built in the test tree only: kestrel-sim.exe whose database opens
+// through the ODBC engine, with the SQLite ODBC driver standing in for the Access driver, so
+// that the whole program can be driven under Wine on the ODBC path. The product itself picks
+// its engine by the file's signature alone; nothing a user sets or places changes that.
+#include "app/kestrel_app.h"
+#include "app/win32_startup.h"
+#include "db/scanner_objects.h"
+#include "db/utf8_text.h"
+#include "sim/install_simulated_reader.h"
+#include "standin_opener.h"
+
+#include <windows.h>
+
+namespace {
+
+// Under Wine, connection strings reach the host's driver untranslated: it is given the Unix
+// path of the file the program opens (Wine's own kernel32 export says which).
+std::u16string wineUnixPath(std::u16string_view path) {
+    using UnixFileName = char*(CDECL*)(const WCHAR*);
+    const auto toUnix = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (toUnix == nullptr)
+        return std::u16string(path); // not Wine: the path is the driver's already
+    const std::wstring windowsPath(path.begin(), path.end());
+    char* unixPath = toUnix(windowsPath.c_str());
+    if (unixPath == nullptr)
+        return std::u16string(path);
+    std::u16string result = kestrel::fromUtf8(unixPath);
+    ::HeapFree(::GetProcessHeap(), 0, unixPath);
+    return result;
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    kestrel::prepareWin32Process();
+    kestrel::installSimulatedReader();
+    kestrel::ScannerDatabase.setStoreOpener(kestrel::contract::odbcStandInOpener(
+        kestrel::fromUtf8(KESTREL_ODBC_STANDIN_DRIVER), wineUnixPath));
+    kestrel::CKestrelApp app;
+    app.InitInstance();
+    return 0;
+}
