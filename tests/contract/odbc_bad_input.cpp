@@ -1,0 +1,262 @@
+// Bad input on the ODBC path, natively (unixODBC, the tests' own odbcinst.ini listing only the
+// stand-in driver): no Access driver installed, Jet-signature files that no driver serves, and
+// a database file or folder the user may not read or write. Each fails the way the program
+// reports it ("数据库连接失败!" at the open, the Chinese description at a later step), never
+// crashes or hangs, and leaves the file as it was.
+#include "standin_opener.h"
+
+#include "db/database.h"
+#include "db/database_error.h"
+#include "db/database_location.h"
+#include "db/scanner_access.h"
+#include "db/scanner_objects.h"
+#include "db/sqlite_store.h"
+#include "db/utf8_text.h"
+#include "odbc/odbc_store.h"
+#include "tools/sample_database.h"
+
+#include <doctest/doctest.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <grp.h>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kestrel;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The unprivileged account the permission cases run as when the test runs as root (root may
+// read and write every file).
+constexpr uid_t kNobody = 65534;
+
+std::string fileBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A Jet or ACE page 0 as far as the format check reads it, padded to 2048 bytes with pad.
+std::string accessHeader(const char* engine, char version, char pad = '\0') {
+    std::string page(2048, pad);
+    const std::string head = std::string("\x00\x01\x00\x00", 4) + std::string(engine, 16);
+    page.replace(0, head.size(), head);
+    for (std::size_t i = head.size(); i < 0x14; ++i)
+        page[i] = '\0';
+    page[0x14] = version;
+    return page;
+}
+
+// A folder of its own under the system's temporary folder, readable by everyone (the
+// unprivileged account must reach the files in it), removed at the end.
+struct TemporaryFolder {
+    TemporaryFolder() {
+        std::string pattern = (fs::temp_directory_path() / "kestrel-odbc-bad-XXXXXX").string();
+        REQUIRE(::mkdtemp(pattern.data()) != nullptr);
+        path = pattern;
+        fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(path, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    fs::path path;
+};
+
+/*
+** Runs scenario in a child process, as the unprivileged account when we are root, and returns
+** what it wrote (or "!<why>"). The child's state (the program's shared database object, its
+** rights) never comes back to this process.
+*/
+std::string inChildProcess(const std::function<std::string()>& scenario) {
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return "!pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        std::string answer;
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            answer = "!cannot run as an unprivileged account";
+        else
+            answer = scenario();
+        const bool written =
+            ::write(ends[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(ends[1]);
+    std::string answer;
+    char buffer[1024];
+    ssize_t got = 0;
+    while ((got = ::read(ends[0], buffer, sizeof buffer)) > 0)
+        answer.append(buffer, static_cast<std::size_t>(got));
+    ::close(ends[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return "!the child failed";
+    return answer;
+}
+
+/*
+** The program's own steps on the database under folder, with opener: the open bracket
+** (reporting "数据库连接失败!"), then adding a user through the shared user set. Returns
+** "open=<0|1> reports=<texts> add=<ok|the error's description>".
+*/
+std::string programAddsAUser(const fs::path& folder, StoreOpener opener) {
+    setCommonDataFolderLookup(
+        [folder] { return std::optional<std::u16string>(folder.u16string()); });
+    ScannerDatabase.setStoreOpener(std::move(opener));
+    std::u16string reports;
+    ScannerAccess access([&reports](std::u16string_view text) { reports += text; });
+    const int opened = access.OpenDatabase();
+    std::u16string added = u"-";
+    if (opened == 1 && access.OpenUserTable() == 1) {
+        try {
+            UserRecordset.AddNew();
+            UserRecordset.SetFieldValue(kNameColumn, u"张三");
+            UserRecordset.SetFieldValue(kTemplateColumn, u"0123");
+            UserRecordset.Update();
+            added = u"ok";
+        } catch (const DatabaseError& error) {
+            added = error.description();
+        }
+        access.CloseUserTable();
+    }
+    access.CloseDatabase();
+    return "open=" + std::to_string(opened) + " reports=" + toUtf8(reports) +
+           " add=" + toUtf8(added);
+}
+
+bool holdsChinese(const std::string& utf8) {
+    for (const char16_t unit : fromUtf8(utf8))
+        if (unit >= 0x4E00 && unit <= 0x9FFF)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_CASE("no Access driver is installed under the tests' own odbcinst.ini") {
+    CHECK_FALSE(findAccessDriver(FileFormat::Jet3).has_value());
+    CHECK_FALSE(findAccessDriver(FileFormat::Jet4).has_value());
+    CHECK_FALSE(findAccessDriver(FileFormat::Ace).has_value());
+}
+
+TEST_CASE("a Jet-signature file no installed driver serves fails at the open, unchanged") {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"a Jet4 header", accessHeader("Standard Jet DB\0", 1)},
+        {"a Jet3 header", accessHeader("Standard Jet DB\0", 0)},
+        {"an ACE header", accessHeader("Standard ACE DB\0", 2)},
+        {"a Jet4 header cut after its version byte",
+         accessHeader("Standard Jet DB\0", 1, 'x').substr(0, 0x15)},
+        {"a Jet4 header and garbage after it",
+         accessHeader("Standard Jet DB\0", 1, '\x5a') + std::string(8192, '\xa7')},
+    };
+    for (const Case& file : cases) {
+        CAPTURE(file.name);
+        TemporaryFolder folder;
+        const fs::path path = fs::path(databasePathIn(folder.path.u16string()));
+        fs::create_directories(path.parent_path());
+        writeBytes(path, file.bytes);
+
+        Database database;
+        database.setStoreOpener(openStoreWithOdbc);
+        int code = 0;
+        std::u16string description;
+        try {
+            database.Open(path.u16string(), false, false, kConnectText);
+        } catch (const DatabaseError& error) {
+            code = error.code();
+            description = error.description();
+        }
+        CHECK(code != 0);
+        CHECK_FALSE(description.empty());
+        CHECK_FALSE(database.IsOpen());
+        CHECK(inChildProcess([&] { return programAddsAUser(folder.path, openStoreWithOdbc); }) ==
+              "open=0 reports=数据库连接失败! add=-");
+        CHECK(fileBytes(path) == file.bytes);
+    }
+}
+
+TEST_CASE("a SQLite file opens with the ODBC build's opener as with every build's") {
+    TemporaryFolder folder;
+    std::u16string error;
+    REQUIRE(writeSampleDatabase(databasePathIn(folder.path.u16string()), &error));
+    Database database;
+    database.setStoreOpener(openStoreWithOdbc);
+    database.Open(databasePathIn(folder.path.u16string()), false, false, kConnectText);
+    CHECK(database.IsOpen());
+}
+
+/*
+** On the ODBC path: a file the user may not read is a database that cannot be opened; a file,
+** or the folder beside it, the user may not write opens and the add fails with the Chinese
+** description of the error. The file stays as it was.
+*/
+TEST_CASE("a database the user may not read or write, on the ODBC path") {
+    struct Case {
+        const char* name;
+        fs::perms file;
+        fs::perms folder;
+        bool opens;
+    };
+    // The same bits for owner, group and others: the case reads alike whether the child is
+    // the files' owner or, when the test runs as root, the unprivileged account.
+    const fs::perms readable =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms enterable =
+        readable | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    const fs::perms writable =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const Case cases[] = {
+        {"a file nobody may read", fs::perms::none, enterable | writable, false},
+        {"a file nobody may write", readable, enterable | writable, true},
+        {"a folder nobody may write", readable | writable, enterable, true},
+    };
+    const StoreOpener standIn = contract::odbcStandInOpener(fromUtf8(KESTREL_ODBC_STANDIN_DRIVER));
+    for (const Case& shape : cases) {
+        CAPTURE(shape.name);
+        TemporaryFolder folder;
+        const fs::path path = fs::path(databasePathIn(folder.path.u16string()));
+        std::u16string error;
+        REQUIRE(writeSampleDatabase(path.u16string(), &error));
+        for (fs::path part = path.parent_path(); part != folder.path; part = part.parent_path())
+            fs::permissions(part, enterable | writable);
+        fs::permissions(path.parent_path(), shape.folder);
+        fs::permissions(path, shape.file);
+        const std::string before = fileBytes(path);
+
+        const std::string outcome =
+            inChildProcess([&] { return programAddsAUser(folder.path, standIn); });
+        CAPTURE(outcome);
+        if (!shape.opens) {
+            CHECK(outcome == "open=0 reports=数据库连接失败! add=-");
+        } else {
+            const std::string prefix = "open=1 reports= add=";
+            REQUIRE(outcome.rfind(prefix, 0) == 0);
+            CHECK(outcome != prefix + "ok");
+            CHECK(holdsChinese(outcome.substr(prefix.size())));
+        }
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+        CHECK(fileBytes(path) == before);
+    }
+}
