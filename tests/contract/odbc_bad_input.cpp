@@ -1,8 +1,9 @@
-// Bad input on the ODBC path, natively (unixODBC, the tests' own odbcinst.ini listing only the
-// stand-in driver): no Access driver installed, Jet-signature files that no driver serves, and
-// a database file or folder the user may not read or write. Each fails the way the program
-// reports it ("数据库连接失败!" at the open, the Chinese description at a later step), never
-// crashes or hangs, and leaves the file as it was.
+// Bad input on the ODBC path, with the tests' own odbcinst.ini listing only the stand-in
+// driver (natively through unixODBC; under Wine through odbc32 as well): no Access driver
+// installed, Jet-signature files that no driver serves, and (Linux) a database file or folder
+// the user may not read or write. Each fails the way the program reports it ("数据库连接失败!"
+// at the open, the Chinese description at a later step), never crashes or hangs, and leaves
+// the file as it was.
 #include "standin_opener.h"
 
 #include "db/database.h"
@@ -19,21 +20,19 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <grp.h>
 #include <iterator>
+#include <random>
 #include <string>
-#include <sys/stat.h>
+#ifndef _WIN32
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace kestrel;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The unprivileged account the permission cases run as when the test runs as root (root may
-// read and write every file).
-constexpr uid_t kNobody = 65534;
 
 std::string fileBytes(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -60,9 +59,10 @@ std::string accessHeader(const char* engine, char version, char pad = '\0') {
 // unprivileged account must reach the files in it), removed at the end.
 struct TemporaryFolder {
     TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "kestrel-odbc-bad-XXXXXX").string();
-        REQUIRE(::mkdtemp(pattern.data()) != nullptr);
-        path = pattern;
+        std::random_device random;
+        path = fs::temp_directory_path() /
+               ("kestrel-odbc-bad-" + std::to_string(random()) + std::to_string(random()));
+        REQUIRE(fs::create_directory(path));
         fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
     }
@@ -75,6 +75,11 @@ struct TemporaryFolder {
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
     fs::path path;
 };
+
+#ifndef _WIN32
+// The unprivileged account the permission cases run as when the test runs as root (root may
+// read and write every file).
+constexpr uid_t kNobody = 65534;
 
 /*
 ** Runs scenario in a child process, as the unprivileged account when we are root, and returns
@@ -112,6 +117,14 @@ std::string inChildProcess(const std::function<std::string()>& scenario) {
     return answer;
 }
 
+bool holdsChinese(const std::string& utf8) {
+    for (const char16_t unit : fromUtf8(utf8))
+        if (unit >= 0x4E00 && unit <= 0x9FFF)
+            return true;
+    return false;
+}
+#endif
+
 /*
 ** The program's own steps on the database under folder, with opener: the open bracket
 ** (reporting "数据库连接失败!"), then adding a user through the shared user set. Returns
@@ -138,15 +151,11 @@ std::string programAddsAUser(const fs::path& folder, StoreOpener opener) {
         access.CloseUserTable();
     }
     access.CloseDatabase();
+    // The program's shared database object opens with the product's engines again.
+    ScannerDatabase.setStoreOpener(openEmbeddedStore);
+    setCommonDataFolderLookup({});
     return "open=" + std::to_string(opened) + " reports=" + toUtf8(reports) +
            " add=" + toUtf8(added);
-}
-
-bool holdsChinese(const std::string& utf8) {
-    for (const char16_t unit : fromUtf8(utf8))
-        if (unit >= 0x4E00 && unit <= 0x9FFF)
-            return true;
-    return false;
 }
 
 } // namespace
@@ -191,7 +200,7 @@ TEST_CASE("a Jet-signature file no installed driver serves fails at the open, un
         CHECK(code != 0);
         CHECK_FALSE(description.empty());
         CHECK_FALSE(database.IsOpen());
-        CHECK(inChildProcess([&] { return programAddsAUser(folder.path, openStoreWithOdbc); }) ==
+        CHECK(programAddsAUser(folder.path, openStoreWithOdbc) ==
               "open=0 reports=数据库连接失败! add=-");
         CHECK(fileBytes(path) == file.bytes);
     }
@@ -207,6 +216,7 @@ TEST_CASE("a SQLite file opens with the ODBC build's opener as with every build'
     CHECK(database.IsOpen());
 }
 
+#ifndef _WIN32
 /*
 ** On the ODBC path: a file the user may not read is a database that cannot be opened; a file,
 ** or the folder beside it, the user may not write opens and the add fails with the Chinese
@@ -260,3 +270,4 @@ TEST_CASE("a database the user may not read or write, on the ODBC path") {
         CHECK(fileBytes(path) == before);
     }
 }
+#endif

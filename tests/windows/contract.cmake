@@ -6,6 +6,7 @@
 #    Access driver (only when the build has the engine, target kestrel_odbc). Connection
 #    strings reach the host's driver untranslated, so the fixture files live under a Unix path,
 #    which Wine resolves on the drive of the test's working folder (Z:, the host's root).
+#  - windows_odbc_bad_input: the ODBC path's bad input that Wine can show;
 #  - windows_jet_suite: the contract suite and the Jet cases on Windows' own Access driver;
 #    reported skipped, with its reason, wherever no Access driver is installed (Wine).
 set(KESTREL_CONTRACT_DIR ${PROJECT_SOURCE_DIR}/tests/contract)
@@ -33,6 +34,15 @@ if(TARGET kestrel_odbc)
         KESTREL_CONTRACT_FOLDER="${CMAKE_CURRENT_BINARY_DIR}/contract-odbc.files"
         KESTREL_ODBC_STANDIN_DRIVER="${KESTREL_ODBC_STANDIN_DRIVER}")
     set_property(TEST windows_contract_odbc APPEND PROPERTY ENVIRONMENT
+                 "ODBCSYSINI=${KESTREL_WINE_ODBC_SYSINI}")
+
+    # Bad input on the ODBC path under Wine: no Access driver, Jet-signature files.
+    kestrel_windows_test(windows_odbc_bad_input
+        SOURCES ${KESTREL_CONTRACT_DIR}/odbc_bad_input.cpp LIBS kestrel_odbc kestrel_sampledb_lib)
+    target_include_directories(windows_odbc_bad_input PRIVATE ${KESTREL_CONTRACT_DIR})
+    target_compile_definitions(windows_odbc_bad_input
+        PRIVATE KESTREL_ODBC_STANDIN_DRIVER="${KESTREL_ODBC_STANDIN_DRIVER}")
+    set_property(TEST windows_odbc_bad_input APPEND PROPERTY ENVIRONMENT
                  "ODBCSYSINI=${KESTREL_WINE_ODBC_SYSINI}")
   endif()
 
