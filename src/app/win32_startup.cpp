@@ -1,5 +1,7 @@
 #include "app/win32_startup.h"
 
+#include "db/scanner_objects.h"
+#include "odbc/odbc_store.h"
 #include "win32/win32_window_system.h"
 #include "windows/windows_services.h"
 
@@ -17,6 +19,9 @@ void prepareWin32Process() {
     (void)OleInitialize(nullptr);
     installWin32WindowSystem();
     installWindowsServices();
+    // The scanner's own Jet file opens through the system's Access driver; SQLite files as
+    // everywhere. The file's signature decides, never its name.
+    ScannerDatabase.setStoreOpener(openStoreWithOdbc);
 }
 
 } // namespace kestrel

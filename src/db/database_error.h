@@ -18,6 +18,10 @@ enum StoreErrorCode : int {
     kBadConnectText = -5,     // a connect text that is not ";key=value..."
     kFormatNotSupported = -6, // a database format no engine of this build opens
     kRowChanged = -7,         // a positioned change found its row changed or gone underneath
+    kMissingSchema = -8,      // a table or column missing (engines without SQLite's codes)
+    kDriverMissing = -9,      // no installed ODBC driver opens the file's format
+    kWrongPassword = -10,     // the file's password was refused
+    kFileInUse = -11,         // opened exclusively elsewhere, or no right to the file or folder
 };
 
 class DatabaseError : public std::exception {

@@ -34,12 +34,18 @@ constexpr Description kDescriptions[] = {
     {kNoCurrentRow, u"", u"没有当前记录：列表与数据库不一致，请重新打开程序。"},
     {kRowDeleted, u"", u"该记录已被其他程序删除。"},
     {kRowChanged, u"", u"该记录已被其他程序修改或删除，未做任何更改，请重新打开程序后再试。"},
+    {kMissingSchema, u"", u"数据库中缺少程序所需的表或列，请联系扫描仪厂商。"},
+    {kDriverMissing, u"",
+     u"未找到打开该数据库文件所需的 ODBC 驱动程序（Microsoft Access Driver "
+     u"(*.mdb)），请安装后再试。"},
+    {kWrongPassword, u"", u"数据库密码不正确，无法打开数据库文件。"},
+    {kFileInUse, u"",
+     u"无法打开数据库文件：它已被其他程序独占打开，或当前用户没有对文件及其所在文件夹的读写权限"
+     u"（打开时需要在该文件夹中创建 .ldb 锁定文件）。"},
     {kFormatNotSupported, u"",
      u"数据库文件是 Jet/ACE (.mdb) 格式，只有 Windows 版的本程序才能打开它。"},
 };
 
-constexpr std::u16string_view kMissingTableOrColumn =
-    u"数据库中缺少程序所需的表或列，请联系扫描仪厂商。";
 constexpr std::u16string_view kGeneral = u"数据库操作失败。";
 
 const Description* find(int code) {
@@ -60,7 +66,7 @@ bool startsWith(std::u16string_view text, std::u16string_view prefix) {
 std::u16string_view storeFailureSentence(int code, std::u16string_view engineText) {
     if (code == SQLITE_ERROR &&
         (startsWith(engineText, u"no such table") || startsWith(engineText, u"no such column")))
-        return kMissingTableOrColumn;
+        return find(kMissingSchema)->sentence;
     const Description* found = find(code);
     return found ? found->sentence : kGeneral;
 }

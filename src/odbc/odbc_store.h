@@ -32,9 +32,8 @@ std::optional<OdbcDriver> findAccessDriver(FileFormat format);
 // Opens the existing file at path through driver: DBQ, PWD (options.password), Exclusive and
 // ReadOnly, never prompting. DatabaseError with a Chinese description and the driver's
 // diagnostics (SQLSTATE, native code, text) on failure.
-std::unique_ptr<StoreConnection> openOdbcStore(std::u16string_view path,
-                                               const StoreOptions& options,
-                                               const OdbcDriver& driver);
+std::unique_ptr<StoreConnection>
+openOdbcStore(std::u16string_view path, const StoreOptions& options, const OdbcDriver& driver);
 
 // The engines of a build that has ODBC: SQLite files as every build opens them; Jet files
 // through the installed Access driver; ACE files only when an ACE driver is installed.

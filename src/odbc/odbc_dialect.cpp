@@ -1,0 +1,75 @@
+// The stand-in driver's differences from the Access driver (odbc_dialect.h).
+#include "odbc/odbc_dialect.h"
+
+namespace kestrel {
+
+namespace {
+
+// A connection-string value, in braces when it holds a character that would end it early or
+// be read as syntax (a closing brace inside is then doubled). Plain values stay bare: not
+// every driver takes braces off a value.
+std::u16string braced(std::u16string_view value) {
+    if (value.find_first_of(u";{}[]()=,?*!@") == std::u16string_view::npos && !value.empty() &&
+        value.front() != u' ' && value.back() != u' ')
+        return std::u16string(value);
+    std::u16string text = u"{";
+    for (char16_t c : value) {
+        text += c;
+        if (c == u'}')
+            text += u'}';
+    }
+    return text + u"}";
+}
+
+} // namespace
+
+std::u16string odbcConnectionText(const OdbcDriver& driver, std::u16string_view path,
+                                  const StoreOptions& options) {
+    const bool standIn = driver.dialect == OdbcDialect::SqliteStandIn;
+    std::u16string text = u"Driver=" + braced(driver.name) + u";";
+    text += standIn ? u"Database=" : u"DBQ=";
+    text += braced(path) + u";";
+    if (!options.password.empty())
+        text += u"PWD=" + braced(options.password) + u";";
+    text += options.exclusive ? u"Exclusive=1;" : u"Exclusive=0;";
+    text += options.readOnly ? u"ReadOnly=1;" : u"ReadOnly=0;";
+    if (standIn) {
+        text += u"NoCreat=1;";    // like the Access driver, never create a missing file
+        text += u"Timeout=5000;"; // wait for another program's lock, as the Access driver does
+    }
+    return text;
+}
+
+std::u16string odbcSelectAll(OdbcDialect dialect, std::u16string_view quotedTable) {
+    if (dialect == OdbcDialect::SqliteStandIn)
+        return u"SELECT rowid, * FROM " + std::u16string(quotedTable);
+    return u"SELECT * FROM " + std::u16string(quotedTable);
+}
+
+int odbcHiddenColumns(OdbcDialect dialect) {
+    return dialect == OdbcDialect::SqliteStandIn ? 1 : 0;
+}
+
+bool odbcCursorSeesChanges(OdbcDialect dialect) {
+    return dialect == OdbcDialect::Access;
+}
+
+bool odbcAddsThroughCursor(OdbcDialect dialect) {
+    return dialect == OdbcDialect::Access;
+}
+
+bool odbcUpdatesThroughCursor(OdbcDialect dialect) {
+    return dialect == OdbcDialect::Access;
+}
+
+std::u16string bracketIdentifier(std::u16string_view name) {
+    std::u16string text = u"[";
+    for (char16_t c : name) {
+        text += c;
+        if (c == u']')
+            text += u']';
+    }
+    return text + u"]";
+}
+
+} // namespace kestrel
