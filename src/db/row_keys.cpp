@@ -39,12 +39,19 @@ bool RowKeys::first() {
 
 /*
 ** Steps one position at a time, counting only rows not deleted, and stops at either end, so
-** a huge n costs no more than the set's size.
+** a huge n costs no more than the set's size; without deleted rows it jumps.
 */
 bool RowKeys::move(std::int64_t n) {
     const bool onRow = position_ >= 0 && position_ < size();
     if ((n >= 0 && position_ >= size()) || (n <= 0 && position_ < 0) || (n == 0 && !onRow))
         return false;
+    if (live_ == size()) {
+        // Nothing deleted: every position counts, so the move is one jump.
+        const std::int64_t at = position_ + n;
+        position_ = at < 0 ? -1 : (at >= size() ? size() : at);
+        checkInvariants();
+        return true;
+    }
     const std::int64_t step = n > 0 ? 1 : -1;
     std::int64_t remaining = n > 0 ? n : -n;
     std::int64_t at = position_;
