@@ -6,6 +6,8 @@
 # kestrel_odbc_standin(<architecture folder> <output folder> <result variable> [TRACE <file>])
 #   Writes <output folder>/odbcinst.ini and sets <result variable> to <output folder>, or to
 #   "" when the driver is not installed. With TRACE, the driver manager logs every call there.
+#   unixODBC drops a trace file path longer than about 64 characters without a word, so TRACE
+#   is best a bare name, which it resolves in the traced program's working folder.
 set(KESTREL_ODBC_STANDIN_DRIVER "Kestrel SQLite stand-in")
 
 function(kestrel_odbc_standin architecture folder result)

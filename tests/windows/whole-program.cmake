@@ -38,9 +38,10 @@ if(TARGET kestrel_odbc AND KESTREL_WINE_ODBC_SYSINI)
       PRIVATE kestrel_app kestrel_win32_startup kestrel_sim kestrel_odbc)
   set_target_properties(kestrel-sim-odbc PROPERTIES RUNTIME_OUTPUT_DIRECTORY
                                                     ${CMAKE_CURRENT_BINARY_DIR}/odbc-program)
-  set(trace ${CMAKE_CURRENT_BINARY_DIR}/whole-program-odbc/odbc.trace)
+  # The trace goes to the program's folder, its working folder in the session.
   kestrel_odbc_standin(i386-linux-gnu ${CMAKE_CURRENT_BINARY_DIR}/odbc-traced traced_sysini
-                       TRACE ${trace})
+                       TRACE odbc.trace)
+  set(trace $<TARGET_FILE_DIR:kestrel-sim-odbc>/odbc.trace)
   add_test(NAME windows_whole_program_odbc
            COMMAND ${KESTREL_WHOLE_PROGRAM} session ${KESTREL_WINE}
                    $<TARGET_FILE:kestrel-sim-odbc> $<TARGET_FILE:kestrel-sampledb>

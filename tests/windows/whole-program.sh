@@ -294,10 +294,12 @@ check_odbc_trace() {
     local trace=$1
     [ -s "$trace" ] || fail "no ODBC trace in $trace: the program did not use the driver manager"
     grep -q 'SQLDriverConnectW' "$trace" || fail "the ODBC trace shows no SQLDriverConnectW"
-    grep -q 'Halden.MDB' "$trace" || fail "the ODBC trace never names Halden.MDB"
+    # The trace cuts a long connection string short: the database folder's start must show.
+    grep -Eq 'Str In = .*(DBQ|Database)=[^;]*ProgramData/Varn' "$trace" ||
+        fail "the ODBC trace shows no connection to the database under ProgramData/Varn"
     grep -Eq 'SQLSetPos|SQLBulkOperations|SQLExecute|SQLExecDirectW' "$trace" ||
         fail "the ODBC trace shows no change made through ODBC"
-    echo "checked: the program reached Halden.MDB through ODBC ($(grep -c 'Entry:' "$trace") calls)"
+    echo "checked: the program reached the database through ODBC ($(grep -c 'Entry:' "$trace") calls)"
 }
 
 run_session() {
