@@ -10,15 +10,30 @@
 
 namespace kestrel {
 
-ScannerAccess::ScannerAccess(std::function<void(std::u16string_view)> reportFailure)
-    : reportFailure_(std::move(reportFailure)) {}
+namespace {
+
+// What is shown for a store error whose description is empty (the dispatch shows the same).
+constexpr std::u16string_view kInternalError = u"内部应用程序出错。";
+
+void reportStoreError(const FailureReport& report, const DatabaseError& error) {
+    if (!report)
+        return;
+    const std::u16string& text = error.description();
+    report(text.empty() ? kInternalError : std::u16string_view(text));
+}
+
+} // namespace
+
+ScannerAccess::ScannerAccess(FailureReport reportFailure, FailureReport reportTableFailure)
+    : reportFailure_(std::move(reportFailure)), reportTableFailure_(std::move(reportTableFailure)) {
+}
 
 /*
 ** Returns 1 when ScannerDatabase is open afterwards. Refuses (0) while the flag is set and
 ** does nothing (1) when it is open already. A failed folder lookup returns 0 with no message
-** and the flag clear, so the next call tries again. A path too long for the scanner
-** software's 260-character buffer counts as a file that cannot be opened: like a failed
-** Open it is reported, sets the flag and returns 0.
+** and the flag clear, so the next call tries again. A path longer than kMaxDatabasePath
+** (so that it fits a 260-unit path buffer with its terminator) counts as a file that cannot
+** be opened: like a failed Open it is reported, sets the flag and returns 0.
 */
 int ScannerAccess::OpenDatabase() {
     if (databaseFailed)
@@ -65,27 +80,30 @@ int ScannerAccess::databaseFailure() {
 }
 
 int ScannerAccess::OpenUserTable() {
-    return openRecordset(UserRecordset, databaseFailed, kUserStatement);
+    return openRecordset(UserRecordset, databaseFailed, kUserStatement, reportTableFailure_);
 }
 
 int ScannerAccess::CloseUserTable() {
-    return closeRecordset(UserRecordset, databaseFailed);
+    return closeRecordset(UserRecordset, databaseFailed, reportTableFailure_);
 }
 
 int ScannerAccess::OpenSwitchTable() {
-    return openRecordset(SwitchRecordset, databaseFailed, kSwitchStatement);
+    return openRecordset(SwitchRecordset, databaseFailed, kSwitchStatement, reportTableFailure_);
 }
 
 int ScannerAccess::CloseSwitchTable() {
-    return closeRecordset(SwitchRecordset, databaseFailed);
+    return closeRecordset(SwitchRecordset, databaseFailed, reportTableFailure_);
 }
 
 /*
 ** Returns 1 when set is open afterwards. Refuses (0) while failed is set. An open set is left
 ** as it is (the statement is not run again: its rows, additions, deletions and position
-** stay). A store failure sets failed and returns 0; nothing is shown.
+** stay). A store failure (a missing table, say) sets failed, shows the error's description
+** through report when one is given and returns 0; the flag keeps the rest of the action from
+** reporting again.
 */
-int openRecordset(Recordset& set, bool& failed, std::u16string_view statement) {
+int openRecordset(Recordset& set, bool& failed, std::u16string_view statement,
+                  const FailureReport& report) {
     if (failed)
         return 0;
     if (set.IsOpen())
@@ -93,17 +111,19 @@ int openRecordset(Recordset& set, bool& failed, std::u16string_view statement) {
     try {
         set.Open(Recordset::dbOpenDynaset, statement, 0);
         return 1;
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& error) {
         failed = true;
+        reportStoreError(report, error);
         return 0;
     }
 }
 
 /*
 ** Returns 1 when set is closed afterwards. Refuses (0) while failed is set, leaving the set
-** open if it was. A store failure sets failed and returns 0; nothing is shown.
+** open if it was. A store failure sets failed, shows the error's description through report
+** when one is given and returns 0.
 */
-int closeRecordset(Recordset& set, bool& failed) {
+int closeRecordset(Recordset& set, bool& failed, const FailureReport& report) {
     if (failed)
         return 0;
     if (!set.IsOpen())
@@ -111,8 +131,9 @@ int closeRecordset(Recordset& set, bool& failed) {
     try {
         set.Close();
         return 1;
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& error) {
         failed = true;
+        reportStoreError(report, error);
         return 0;
     }
 }

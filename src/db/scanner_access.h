@@ -1,7 +1,8 @@
 #pragma once
 // The open and close bracket every action uses, with its failure flag. While the flag is set
 // every operation refuses at once and returns 0; opening what is open and closing what is
-// closed both succeed. The main window carries one of these (its databaseFailed flag).
+// closed both succeed. The main window carries one of these (its databaseFailed flag) and
+// clears the flag as each of the administrator's actions begins.
 #include <functional>
 #include <string_view>
 
@@ -12,10 +13,15 @@ class Recordset;
 // What the administrator is shown when the database file cannot be opened or closed.
 inline constexpr std::u16string_view kDatabaseFailureText = u"数据库连接失败!";
 
+// Shows one text to the administrator.
+using FailureReport = std::function<void(std::u16string_view)>;
+
 class ScannerAccess {
   public:
-    // reportFailure shows "数据库连接失败!" to the administrator (a framework message box).
-    explicit ScannerAccess(std::function<void(std::u16string_view)> reportFailure);
+    // reportFailure shows "数据库连接失败!" to the administrator (a framework message box);
+    // reportTableFailure, when given, shows the Chinese description of a store error that
+    // kept a table's record set from opening or closing (without it such a failure is silent).
+    explicit ScannerAccess(FailureReport reportFailure, FailureReport reportTableFailure = {});
 
     bool databaseFailed = false;
 
@@ -32,12 +38,15 @@ class ScannerAccess {
   private:
     int databaseFailure();
 
-    std::function<void(std::u16string_view)> reportFailure_;
+    FailureReport reportFailure_;
+    FailureReport reportTableFailure_;
 };
 
-// The record-set half of the bracket, shared with the login dialogs' own flags: no message,
-// the flag set on a store failure.
-int openRecordset(Recordset& set, bool& failed, std::u16string_view statement);
-int closeRecordset(Recordset& set, bool& failed);
+// The record-set half of the bracket, shared with the login dialogs' own flags: a store
+// failure sets the flag and, when report is given, shows the error's description through it
+// (the login dialogs give none and stay silent).
+int openRecordset(Recordset& set, bool& failed, std::u16string_view statement,
+                  const FailureReport& report = {});
+int closeRecordset(Recordset& set, bool& failed, const FailureReport& report = {});
 
 } // namespace kestrel

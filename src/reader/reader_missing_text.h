@@ -1,5 +1,5 @@
 #pragma once
-// The text of the box shown when the presence probe finds no reader: the system's own line and,
+// The text of the box shown when the presence probe finds no reader: the no-reader line and,
 // when the user lacks the right to ask a candidate device, a second line naming that device.
 #include "reader/storage_bus.h"
 #include <string>
@@ -8,7 +8,8 @@
 
 namespace kestrel {
 
-// The first line, always exactly the system's own text ("!" is ASCII).
+// The first line, always exactly this text, the same with or without a second line ("!" is
+// ASCII), so an administrator who knows the short box recognises the long one.
 inline constexpr std::u16string_view kReaderMissingLine = u"未连接指纹仪!";
 
 // Contract: kReaderMissingLine alone unless a refusal is for lack of permission. Otherwise a

@@ -16,9 +16,13 @@
 
 namespace kestrel {
 
+// A table that cannot be opened is shown as the dispatch shows every other store error: its
+// Chinese description with the stop icon.
 CKestrelDlg::CKestrelDlg()
     : CDialog(kMainTemplate),
-      ScannerAccess([this](std::u16string_view text) { showFrameworkMessage(this, text); }) {
+      ScannerAccess(
+          [this](std::u16string_view text) { showFrameworkMessage(this, text); },
+          [this](std::u16string_view text) { showFrameworkMessage(this, text, BoxIcon::Stop); }) {
     deviceHandle = -1;
 }
 
@@ -40,12 +44,29 @@ void CKestrelDlg::OnInitDialog() {
         AppendAboutItem(about);
     SetIcons();
 
-    onCommand(UserList, [this] { OnUserSelChange(); });
-    onCommand(AddButton, [this] { OnAddUser(); });
-    onCommand(DeleteButton, [this] { OnDeleteUser(); });
+    // Each of the administrator's actions starts afresh (beginAction); the handlers call one
+    // another within an action without doing so.
+    onCommand(UserList, [this] {
+        beginAction();
+        OnUserSelChange();
+    });
+    onCommand(AddButton, [this] {
+        beginAction();
+        OnAddUser();
+    });
+    onCommand(DeleteButton, [this] {
+        beginAction();
+        OnDeleteUser();
+    });
     onCommand(TestButton, [this] { OnTestButton(); });
-    onCommand(SwitchBox, [this] { OnSwitchClicked(); });
-    onCommand(DeleteAllButton, [this] { OnDeleteAllUsers(); });
+    onCommand(SwitchBox, [this] {
+        beginAction();
+        OnSwitchClicked();
+    });
+    onCommand(DeleteAllButton, [this] {
+        beginAction();
+        OnDeleteAllUsers();
+    });
     limitEditText(NameBox);
 
     databaseFailed = false;
@@ -57,6 +78,15 @@ void CKestrelDlg::OnInitDialog() {
         CloseDatabase();
     }
     selectUser(0);
+}
+
+// A failure ends the action it happens in, never the next one: the flag is cleared, as the
+// login dialogs clear theirs at each OK press, and whatever a failed or interrupted action
+// left open is closed, so that the action reads the file as it is now. A close that fails
+// reports and sets the flag again, and the action stops at its first open.
+void CKestrelDlg::beginAction() {
+    databaseFailed = false;
+    CloseDatabase();
 }
 
 void CKestrelDlg::OnSysCommand(int command) {

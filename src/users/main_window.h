@@ -36,7 +36,7 @@ class CKestrelDlg : public CDialog, public ScannerAccess, public EnrolmentWindow
     CEdit nameEdit;
     CListBox userList;
 
-    // The list and the selection display (their callers have UserRecordset open as stated).
+    // The list (its caller has UserRecordset open) and the selection display.
     void FillUserList();
     void OnUserSelChange();
     void SetUserControlsEnabled(bool enable);
@@ -67,6 +67,7 @@ class CKestrelDlg : public CDialog, public ScannerAccess, public EnrolmentWindow
     void DoDataExchange(bool saving) override;
 
   private:
+    void beginAction();         // clears the failure flag as an administrator's action starts
     int selectedIndex() const;  // -1 when no item is selected
     void selectUser(int index); // sets the selection without running a handler
     void repairSelection();     // item 0 when nothing (valid) is selected

@@ -4,9 +4,9 @@
 #include "admin/login_dialog.h"
 #include "app/kestrel_app.h"
 #include "gui_support.h"
+#include "qt/qt_system_menu.h"
 #include "scanner_fixture.h"
 #include "ui/dialog_template.h"
-#include "qt/qt_system_menu.h"
 #include "ui/system_menu.h"
 #include "users/main_window.h"
 
@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QtTest>
 
 using namespace kestrel;
@@ -124,6 +125,9 @@ class TestWindowFlow : public QObject {
         QTest::newRow("15") << 15 << false;
         QTest::newRow("32") << 32 << false;
     }
+    // A probe armed before the command fires only inside a modal loop that the command runs
+    // (the About box's); when the command opens nothing, the probe dies unfired at the end of
+    // the step. So a command that must open nothing fails the test if it opens the box.
     void sysCommands() {
         QFETCH(int, command);
         QFETCH(bool, opensAbout);
@@ -132,11 +136,16 @@ class TestWindowFlow : public QObject {
         CKestrelDlg main;
         bool aboutShown = false;
         runModal(main, [&] {
-            if (opensAbout)
-                whenDialogShown(kAboutTemplate, [&](QWidget* about) {
+            QTimer probe;
+            probe.setSingleShot(true);
+            QObject::connect(&probe, &QTimer::timeout, [&aboutShown] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (modal && modal->property("templateId").toInt() == kAboutTemplate) {
                     aboutShown = true;
-                    QTest::keyClick(about, Qt::Key_Escape);
-                });
+                    QTest::keyClick(modal, Qt::Key_Escape);
+                }
+            });
+            probe.start(0);
             main.OnSysCommand(command);
         });
         QCOMPARE(aboutShown, opensAbout);

@@ -1,15 +1,85 @@
 // What the administrator reads for each failure of the store: one Chinese sentence per kind,
 // chosen by the engine's result code (its primary code for an extended one) or the store's
-// own kind, then the code's name and the engine's own text.
+// own kind, then the code's name and the engine's own text. Besides the codes one by one, the
+// failures are provoked for real on files, so that what the engine really reports (its
+// extended codes, its wording of a missing table) is what the description is checked on.
 #include "db/database_error.h"
 #include "db/error_descriptions.h"
 #include "qt_u16.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
+#include <utility>
 
 using namespace kestrel;
 using namespace kestrel::test;
+
+namespace {
+
+// An open connection that closes itself.
+struct Connection {
+    sqlite3* db = nullptr;
+    Connection(const QString& path, int flags) {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    }
+    ~Connection() { sqlite3_close(db); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    bool run(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == 0; }
+    // The failure as the store turns it into a DatabaseError.
+    std::pair<int, QString> failure() const {
+        return {sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))};
+    }
+};
+
+constexpr int kReadWrite = SQLITE_OPEN_READWRITE;
+constexpr int kCreate = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+
+// Makes the engine fail as named, in folder, and returns the code and text it reported; a
+// code of 0 when the engine did not fail (the test then fails).
+std::pair<int, QString> provoke(const QString& scenario, const QString& folder) {
+    const QString path = folder + QStringLiteral("/f.db");
+    {
+        Connection setup(path, kCreate);
+        setup.run("CREATE TABLE USER(用户名 TEXT, 指纹信息 TEXT);"
+                  "CREATE TRIGGER t BEFORE DELETE ON USER BEGIN SELECT RAISE(ABORT,'kept'); END;"
+                  "INSERT INTO USER VALUES('a','b');");
+    }
+    if (scenario == QLatin1String("locked")) {
+        Connection other(path, kReadWrite);
+        Connection ours(path, kReadWrite);
+        if (other.run("BEGIN IMMEDIATE") && !ours.run("INSERT INTO USER VALUES('c','d')"))
+            return ours.failure();
+    } else if (scenario == QLatin1String("read-only")) {
+        Connection ours(path, SQLITE_OPEN_READONLY);
+        if (!ours.run("INSERT INTO USER VALUES('c','d')"))
+            return ours.failure();
+    } else if (scenario == QLatin1String("garbage")) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(QByteArray(4096, 'z'));
+        file.close();
+        Connection ours(path, kReadWrite);
+        if (!ours.run("SELECT * FROM sqlite_master"))
+            return ours.failure();
+    } else if (scenario == QLatin1String("missing folder")) {
+        Connection ours(folder + QStringLiteral("/nowhere/f.db"), kReadWrite);
+        return ours.failure();
+    } else {
+        Connection ours(path, kReadWrite);
+        const char* sql = scenario == QLatin1String("missing table") ? "SELECT * FROM [Switch]"
+                          : scenario == QLatin1String("missing column")
+                              ? "SELECT [指纹开关] FROM USER"
+                              : "DELETE FROM USER";
+        if (!ours.run(sql))
+            return ours.failure();
+    }
+    return {0, QString()};
+}
+
+} // namespace
 
 class TestErrorDescriptions : public QObject {
     Q_OBJECT
@@ -34,19 +104,23 @@ class TestErrorDescriptions : public QObject {
             "数据库文件不能写入：当前用户需要对数据库文件及其所在文件夹的写入权限。"
             "(SQLITE_READONLY: attempt to write a readonly database)");
         row("disk full", SQLITE_FULL, "database or disk is full",
-            "磁盘已满，无法写入数据库文件，请释放磁盘空间后再试。(SQLITE_FULL: database or disk is full)");
+            "磁盘已满，无法写入数据库文件，请释放磁盘空间后再试。(SQLITE_FULL: database or disk is "
+            "full)");
         row("I/O error", SQLITE_IOERR_WRITE, "disk I/O error",
             "读写数据库文件时发生输入/输出错误，请检查磁盘后再试。(SQLITE_IOERR: disk I/O error)");
         row("not a database", SQLITE_NOTADB, "file is not a database",
             "数据库文件已损坏或不是有效的数据库文件。(SQLITE_NOTADB: file is not a database)");
         row("corrupt", SQLITE_CORRUPT, "database disk image is malformed",
-            "数据库文件已损坏或不是有效的数据库文件。(SQLITE_CORRUPT: database disk image is malformed)");
+            "数据库文件已损坏或不是有效的数据库文件。(SQLITE_CORRUPT: database disk image is "
+            "malformed)");
         row("cannot open", SQLITE_CANTOPEN, "unable to open database file",
-            "无法打开数据库文件：文件不存在或无法访问。(SQLITE_CANTOPEN: unable to open database file)");
+            "无法打开数据库文件：文件不存在或无法访问。(SQLITE_CANTOPEN: unable to open database "
+            "file)");
         row("missing table", SQLITE_ERROR, "no such table: USER",
             "数据库中缺少程序所需的表或列，请联系扫描仪厂商。(SQLITE_ERROR: no such table: USER)");
         row("missing column", SQLITE_ERROR, "no such column: 指纹开关",
-            "数据库中缺少程序所需的表或列，请联系扫描仪厂商。(SQLITE_ERROR: no such column: 指纹开关)");
+            "数据库中缺少程序所需的表或列，请联系扫描仪厂商。(SQLITE_ERROR: no such column: "
+            "指纹开关)");
         row("another error", SQLITE_ERROR, "near \"x\": syntax error",
             "数据库操作失败。(SQLITE_ERROR: near \"x\": syntax error)");
         row("no current row", kNoCurrentRow, "no current row",
@@ -66,6 +140,52 @@ class TestErrorDescriptions : public QObject {
         QCOMPARE(qs(error.engineText()), engineText);
         QCOMPARE(error.code(), code);
         QCOMPARE(QString::fromUtf8(error.what()), description);
+    }
+
+    void realFailures_data() {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("another program holds the write lock")
+            << "locked"
+            << QStringLiteral(
+                   "数据库文件已被其他程序锁定，请稍后再试。(SQLITE_BUSY: database is locked)");
+        QTest::newRow("a write to a file opened read-only")
+            << "read-only"
+            << QStringLiteral(
+                   "数据库文件不能写入：当前用户需要对数据库文件及其所在文件夹的写入权限。"
+                   "(SQLITE_READONLY: attempt to write a readonly database)");
+        QTest::newRow("a file that is not a database")
+            << "garbage"
+            << QStringLiteral(
+                   "数据库文件已损坏或不是有效的数据库文件。(SQLITE_NOTADB: file is not a "
+                   "database)");
+        QTest::newRow("a file in a folder that does not exist")
+            << "missing folder"
+            << QStringLiteral(
+                   "无法打开数据库文件：文件不存在或无法访问。(SQLITE_CANTOPEN: unable to "
+                   "open database file)");
+        QTest::newRow("a table the file lacks")
+            << "missing table"
+            << QStringLiteral(
+                   "数据库中缺少程序所需的表或列，请联系扫描仪厂商。(SQLITE_ERROR: no such "
+                   "table: Switch)");
+        QTest::newRow("a column the table lacks")
+            << "missing column"
+            << QStringLiteral(
+                   "数据库中缺少程序所需的表或列，请联系扫描仪厂商。(SQLITE_ERROR: no such "
+                   "column: 指纹开关)");
+        QTest::newRow("another program's trigger refuses the change")
+            << "trigger"
+            << QStringLiteral("数据库拒绝了这次修改（违反了表的约束）。(SQLITE_CONSTRAINT: kept)");
+    }
+    void realFailures() {
+        QFETCH(QString, scenario);
+        QFETCH(QString, description);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const auto [code, engineText] = provoke(scenario, folder.path());
+        QVERIFY2(code != 0, "the engine did not fail");
+        QCOMPARE(qs(DatabaseError(code, u16(engineText)).description()), description);
     }
 
     // Without a text of its own the error has no description, so the dispatch shows its

@@ -1,6 +1,7 @@
 // The open and close bracket with its failure flag: each failure is reported once, the flag
-// makes every later call refuse silently, and opening what is open or closing what is
-// closed succeeds.
+// makes every later call refuse silently, a table that cannot be opened is reported with the
+// error's description when a reporter for it is given, and opening what is open or closing
+// what is closed succeeds.
 #include "db/database_location.h"
 #include "db/scanner_access.h"
 #include "db/scanner_objects.h"
@@ -58,7 +59,8 @@ class ScannerAccessTest : public QObject {
     void openAndCloseAreIdempotent();
     void closeUserTableAfterCloseDatabase();
     void closeDatabaseWithTheFlagSetLeavesItOpen();
-    void recordSetFailuresSetTheFlagSilently();
+    void recordSetFailuresAreReportedOnce_data();
+    void recordSetFailuresAreReportedOnce();
     void loginDialogsUseTheirOwnFlag();
 };
 
@@ -252,17 +254,31 @@ void ScannerAccessTest::closeDatabaseWithTheFlagSetLeavesItOpen() {
     QVERIFY(!ScannerDatabase.IsOpen());
 }
 
+void ScannerAccessTest::recordSetFailuresAreReportedOnce_data() {
+    QTest::addColumn<bool>("withTableReport");
+    QTest::newRow("the main window's bracket reports") << true;
+    QTest::newRow("without a table reporter it stays silent") << false;
+}
+
 /*
 ** A record set that cannot be opened (its table is gone, or the database is closed) sets the
-** flag with no message; later opens refuse.
+** flag and, when a table reporter is given, shows the error's Chinese description through it
+** (never through the connection-failure report); later opens refuse without a word.
 */
-void ScannerAccessTest::recordSetFailuresSetTheFlagSilently() {
+void ScannerAccessTest::recordSetFailuresAreReportedOnce() {
+    QFETCH(bool, withTableReport);
     ScannerFixture fixture;
     QStringList reports;
-    ScannerAccess access(into(reports));
+    QStringList tableReports;
+    ScannerAccess access(into(reports), withTableReport ? into(tableReports) : FailureReport());
 
     QCOMPARE(access.OpenUserTable(), 0); // the database is closed
     QVERIFY(access.databaseFailed);
+    QCOMPARE(tableReports.size(), withTableReport ? 1 : 0);
+    if (withTableReport)
+        QVERIFY2(tableReports.first().startsWith(QStringLiteral("数据库")),
+                 qPrintable(tableReports.first()));
+    tableReports.clear();
     access.databaseFailed = false;
 
     QCOMPARE(access.OpenDatabase(), 1);
@@ -272,7 +288,12 @@ void ScannerAccessTest::recordSetFailuresSetTheFlagSilently() {
     QVERIFY(!SwitchRecordset.IsOpen());
     QCOMPARE(access.OpenUserTable(), 0);
     QVERIFY(!UserRecordset.IsOpen());
+    QCOMPARE(access.OpenSwitchTable(), 0);
     QCOMPARE(reports, QStringList());
+    QCOMPARE(tableReports, withTableReport ? QStringList{QStringLiteral(
+                                                 "数据库中缺少程序所需的表或列，请联系扫描仪厂商。"
+                                                 "(SQLITE_ERROR: no such table: Switch)")}
+                                           : QStringList());
     ScannerDatabase.Close();
 }
 

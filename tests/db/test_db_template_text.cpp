@@ -20,6 +20,42 @@ TemplateBytes templateStartingWith(std::initializer_list<int> bytes) {
     return templ;
 }
 
+// The pairs of every byte value from 0 to 255 in order, written out: one line per tens digit,
+// whose character runs from "0" to "I" (the characters after "9" are ":;<=>?@" and then "A").
+// The encoder's output is checked against this text, never against a second computation of
+// its own rule.
+constexpr std::u16string_view kEveryPair = u"00010203040506070809"
+                                           u"10111213141516171819"
+                                           u"20212223242526272829"
+                                           u"30313233343536373839"
+                                           u"40414243444546474849"
+                                           u"50515253545556575859"
+                                           u"60616263646566676869"
+                                           u"70717273747576777879"
+                                           u"80818283848586878889"
+                                           u"90919293949596979899"
+                                           u":0:1:2:3:4:5:6:7:8:9"
+                                           u";0;1;2;3;4;5;6;7;8;9"
+                                           u"<0<1<2<3<4<5<6<7<8<9"
+                                           u"=0=1=2=3=4=5=6=7=8=9"
+                                           u">0>1>2>3>4>5>6>7>8>9"
+                                           u"?0?1?2?3?4?5?6?7?8?9"
+                                           u"@0@1@2@3@4@5@6@7@8@9"
+                                           u"A0A1A2A3A4A5A6A7A8A9"
+                                           u"B0B1B2B3B4B5B6B7B8B9"
+                                           u"C0C1C2C3C4C5C6C7C8C9"
+                                           u"D0D1D2D3D4D5D6D7D8D9"
+                                           u"E0E1E2E3E4E5E6E7E8E9"
+                                           u"F0F1F2F3F4F5F6F7F8F9"
+                                           u"G0G1G2G3G4G5G6G7G8G9"
+                                           u"H0H1H2H3H4H5H6H7H8H9"
+                                           u"I0I1I2I3I4I5";
+
+// The expected pair for byte b, looked up in kEveryPair.
+QString pairOf(int b) {
+    return qs(kEveryPair.substr(static_cast<std::size_t>(2 * b), 2));
+}
+
 } // namespace
 
 class TemplateTextTest : public QObject {
@@ -74,30 +110,42 @@ void TemplateTextTest::encoderWritesExactly1024Characters() {
     QCOMPARE(QByteArray(buffer + 1024, 6), QByteArray("######"));
 }
 
+/*
+** A template holding every byte value, 0 to 255 and then 255 down to 0, gives exactly the
+** written-out pairs, and the text decodes back to it.
+*/
 void TemplateTextTest::everyByteValueRoundTrips() {
-    for (int b = 0; b <= 255; ++b) {
-        TemplateBytes templ{};
-        templ.fill(static_cast<std::uint8_t>(b));
-        const QString text = qs(templateColumnText(templ));
-        const QString pair = text.left(2);
-        QCOMPARE(pair.at(0).unicode(), char16_t(0x30 + b / 10));
-        QCOMPARE(pair.at(1).unicode(), char16_t(0x30 + b % 10));
-        const std::optional<TemplateBytes> decoded = decodeTemplateText(u16(text));
-        QVERIFY(decoded);
-        QVERIFY(*decoded == templ);
-    }
+    QCOMPARE(kEveryPair.size(), std::size_t(512));
+    TemplateBytes templ{};
+    QString expected;
+    for (int i = 0; i < 256; ++i)
+        templ[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+    for (int i = 0; i < 256; ++i)
+        templ[static_cast<std::size_t>(256 + i)] = static_cast<std::uint8_t>(255 - i);
+    for (const std::uint8_t b : templ)
+        expected += pairOf(b);
+    const QString text = qs(templateColumnText(templ));
+    QCOMPARE(text.left(512), qs(kEveryPair));
+    QCOMPARE(text, expected);
+    const std::optional<TemplateBytes> decoded = decodeTemplateText(u16(text));
+    QVERIFY(decoded);
+    QVERIFY(*decoded == templ);
 }
 
+/*
+** Random templates give the written-out pair of each byte, in byte order, and decode back.
+*/
 void TemplateTextTest::randomTemplatesRoundTrip() {
     QRandomGenerator random(20240611);
     for (int round = 0; round < 200; ++round) {
         TemplateBytes templ{};
-        for (std::uint8_t& b : templ)
+        QString expected;
+        for (std::uint8_t& b : templ) {
             b = static_cast<std::uint8_t>(random.bounded(256));
+            expected += pairOf(b);
+        }
         const QString text = qs(templateColumnText(templ));
-        QCOMPARE(text.size(), 1024);
-        for (QChar c : text)
-            QVERIFY2(c.unicode() >= 0x30 && c.unicode() <= 0x49, qPrintable(text));
+        QCOMPARE(text, expected);
         const std::optional<TemplateBytes> decoded = decodeTemplateText(u16(text));
         QVERIFY(decoded);
         QVERIFY(*decoded == templ);

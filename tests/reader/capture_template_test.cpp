@@ -67,6 +67,7 @@ class CaptureTemplateTest : public QObject {
     void noReaderCallsNothing();
     void twoEnrolmentsInARow();
     void usesTheInstalledBackends();
+    void hardwareReaderReplacesInstalledBackends();
 };
 
 void CaptureTemplateTest::enrols_data() {
@@ -255,21 +256,40 @@ void CaptureTemplateTest::twoEnrolmentsInARow() {
     QCOMPARE(bus.closed, bus.opened);
 }
 
+// Puts the program's own backends back when a test that installed others ends, however it
+// ends, so that nothing points at the test's objects afterwards.
+struct HardwareReaderRestorer {
+    ~HardwareReaderRestorer() { installHardwareReader(); }
+};
+
+// The two-argument form asks the installed module library and storage bus: the probe's open
+// and close go to the installed bus, every module call to the installed library.
 void CaptureTemplateTest::usesTheInstalledBackends() {
     QStringList recorded;
     RecordingWindow window(&recorded);
     ScriptedModuleLibrary library(ModuleScript{.images = {0, 2, 0}}, &recorded);
     FakeStorageBus bus(readerAttached());
+    const HardwareReaderRestorer restorer;
     installReaderBackends(&library, &bus);
     std::array<std::uint8_t, 512> buffer{};
-    const int result = CaptureTemplate(window, buffer.data());
-    // Back to the backends the program installs, so nothing points at this test's objects.
-    installHardwareReader();
 
-    QCOMPARE(result, 1);
+    QCOMPARE(CaptureTemplate(window, buffer.data()), 1);
     QCOMPARE(recorded.join(' '), QString("open get gen1 get get gen2 reg up close"));
-    QVERIFY(&installedModuleLibrary() != &library);
-    QVERIFY(&installedStorageBus() != &bus);
+    QCOMPARE(bus.opened, QStringList{"sdb"});
+    QCOMPARE(bus.closed, bus.opened);
+}
+
+// installHardwareReader replaces backends a test installed by the hardware ones.
+void CaptureTemplateTest::hardwareReaderReplacesInstalledBackends() {
+    QStringList recorded;
+    ScriptedModuleLibrary library(ModuleScript{}, &recorded);
+    FakeStorageBus bus(readerAttached());
+    const HardwareReaderRestorer restorer;
+    installReaderBackends(&library, &bus);
+    QVERIFY(&installedModuleLibrary() == &library);
+    QVERIFY(&installedStorageBus() == &bus);
+
+    installHardwareReader();
     QVERIFY(&installedModuleLibrary() == &hardwareModuleLibrary());
     QVERIFY(&installedStorageBus() == &hardwareStorageBus());
 }

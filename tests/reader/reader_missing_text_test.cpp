@@ -1,4 +1,4 @@
-// The no-reader box text: the system's own line alone, or with a second line naming the device
+// The no-reader box text: the no-reader line alone, or with a second line naming the device
 // nodes the user lacks the right to reach.
 #include "reader/reader_missing_text.h"
 #include <QTest>
@@ -72,7 +72,7 @@ void ReaderMissingTextTest::text() {
     QFETCH(QString, expected);
     const std::u16string text = readerMissingText(refusals);
     QCOMPARE(QString::fromStdU16String(text), expected);
-    // The first line is always exactly the system's own text.
+    // The first line is always exactly the no-reader line, second line or not.
     QCOMPARE(QString::fromStdU16String(text).section('\n', 0, 0),
              QString::fromUtf8("未连接指纹仪!"));
 }

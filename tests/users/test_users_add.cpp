@@ -278,10 +278,25 @@ class TestUsersAdd : public QObject {
         QCOMPARE(storedNames(fixture), (QStringList{kBlobMark, "b", "c"}));
     }
 
-    // The row cannot be written (another program's trigger refuses it): the engine's text in
-    // a framework box, the failure flag set, no row at all; afterwards every action stops at
-    // its open step, even the empty-name message.
+    // The row cannot be written: another program's trigger refuses it, or another program
+    // holds the write lock past the busy time-out. The engine's text in Chinese in a framework
+    // box, no row at all, the list unchanged. The failure ends that add only: once the cause is
+    // gone, the next add (a button press of its own) runs from the start and stores the user.
+    void databaseErrorAtUpdate_data() {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("a trigger refuses the row")
+            << "trigger"
+            << QStringLiteral("framework:warning|数据库拒绝了这次修改（违反了表的约束）。"
+                              "(SQLITE_CONSTRAINT: disk says no)");
+        QTest::newRow("the file is locked, then released")
+            << "lock"
+            << QStringLiteral("framework:warning|数据库文件已被其他程序锁定，请稍后再试。"
+                              "(SQLITE_BUSY: database is locked)");
+    }
     void databaseErrorAtUpdate() {
+        QFETCH(QString, cause);
+        QFETCH(QString, box);
         ScannerFixture fixture;
         insertUsers(fixture, QVariantList{QStringLiteral("a")});
         InstalledReader installed{SimScript{}};
@@ -289,35 +304,41 @@ class TestUsersAdd : public QObject {
         RecordingSleeper sleeper;
         CKestrelDlg dialog;
         runModal(dialog, [&] {
-            fixture.exec(QStringLiteral("CREATE TRIGGER t BEFORE INSERT ON USER BEGIN "
-                                        "SELECT RAISE(ABORT,'disk says no'); END"));
+            fixture.exec(cause == QLatin1String("trigger")
+                             ? QStringLiteral("CREATE TRIGGER t BEFORE INSERT ON USER BEGIN "
+                                              "SELECT RAISE(ABORT,'disk says no'); END")
+                             : QStringLiteral("BEGIN IMMEDIATE"));
             nameEditOf(dialog)->setText(QStringLiteral("b"));
             recorder.boxes.clear();
             QVERIFY(clickControl(dialog, CKestrelDlg::AddButton));
-            QCOMPARE(describe(recorder.boxes),
-                     QStringList{QStringLiteral("framework:warning|数据库拒绝了这次修改（违反了表的约束）。"
-                                                "(SQLITE_CONSTRAINT: disk says no)")});
+            QCOMPARE(describe(recorder.boxes), QStringList{box});
             QVERIFY(dialog.databaseFailed);
+            fixture.exec(cause == QLatin1String("trigger") ? QStringLiteral("DROP TRIGGER t")
+                                                           : QStringLiteral("COMMIT"));
             QCOMPARE(storedNames(fixture), QStringList{QStringLiteral("a")});
             QVERIFY(fixture
                         .rows(QStringLiteral("SELECT * FROM USER WHERE 用户名 IS NULL OR "
                                              "指纹信息 IS NULL"))
                         .isEmpty());
-            QCOMPARE(qs(dialog.GetDlgItemText(CKestrelDlg::StatusLine)), QStringLiteral("注册失败!"));
+            QCOMPARE(qs(dialog.GetDlgItemText(CKestrelDlg::StatusLine)), kFailed);
             QCOMPARE(listTexts(dialog), QStringList{QStringLiteral("a")});
             QCOMPARE(installed.reader.module.uploads(), 1);
             QVERIFY(!installed.reader.module.isOpen());
 
-            fixture.exec(QStringLiteral("DROP TRIGGER t"));
+            // The next press tries again: the name box was kept, so the same user is enrolled
+            // and stored; an empty name is then refused with its own message.
             recorder.boxes.clear();
-            const std::size_t callsBefore = installed.reader.module.calls().size();
-            QVERIFY(clickControl(dialog, CKestrelDlg::AddButton));
-            nameEditOf(dialog)->clear();
             QVERIFY(clickControl(dialog, CKestrelDlg::AddButton));
             QVERIFY(recorder.boxes.isEmpty());
-            QCOMPARE(installed.reader.module.calls().size(), callsBefore);
-            QCOMPARE(storedNames(fixture), QStringList{QStringLiteral("a")});
+            QVERIFY(!dialog.databaseFailed);
+            QCOMPARE(qs(dialog.GetDlgItemText(CKestrelDlg::StatusLine)), kAdded);
+            QCOMPARE(installed.reader.module.uploads(), 2);
+            QCOMPARE(listTexts(dialog), (QStringList{"a", "b"}));
+            nameEditOf(dialog)->clear();
+            QVERIFY(clickControl(dialog, CKestrelDlg::AddButton));
+            QCOMPARE(describe(recorder.boxes), QStringList{kEmptyName});
         });
+        QCOMPARE(storedNames(fixture), (QStringList{"a", "b"}));
     }
 
     // Another program renames the name column after start-up: the duplicate check's read

@@ -17,6 +17,7 @@
 #include <functional>
 #include <limits>
 #include <linux/fs.h>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -329,6 +330,103 @@ class TestUsersStoreErrors : public QObject {
             QCOMPARE(listTexts(dialog), (QStringList{"a", "b"}));
         });
         QCOMPARE(storedNames(fixture), (QStringList{"a", "b"}));
+    }
+
+    // A fault that comes after start-up and stays for a while: every action of the window says
+    // in Chinese what went wrong (once per action), none silences the next, nothing is lost,
+    // and once the fault is gone the next add stores its user and the window matches the file.
+    // The actions: a click in the list, delete one (after its confirmation, where it gets
+    // that far), delete all, add, and the switch clicked twice.
+    void everyActionSaysWhatWentWrong_data() {
+        const QString missingTable =
+            QStringLiteral("framework:stop|数据库中缺少程序所需的表或列，请联系扫描仪厂商。"
+                           "(SQLITE_ERROR: no such table: USER)");
+        const QString cannotOpen = QStringLiteral("framework:warning|数据库连接失败!");
+        const QString readOnly =
+            QStringLiteral("数据库文件不能写入：当前用户需要对数据库文件及其所在文件夹的写入权限。"
+                           "(SQLITE_READONLY: attempt to write a readonly database)");
+        const QString confirmOne = QStringLiteral("删除用户|您确定要删除该用户吗？|OK/Cancel");
+        const QString confirmAll = QStringLiteral("删除用户|您确定要删除所有用户吗？|OK/Cancel");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("boxes");
+        // The switch goes off (which needs no USER) and on again, whose list fill needs it.
+        QTest::newRow("no USER table")
+            << "no table"
+            << QStringList{missingTable, missingTable, missingTable, missingTable, missingTable};
+        // Each switch click fails and the box goes back to on, so both try to switch off.
+        QTest::newRow("a file that is not a database")
+            << "garbage"
+            << QStringList{cannotOpen, cannotOpen, cannotOpen, cannotOpen, cannotOpen, cannotOpen};
+        // Reads work: the list click shows its name, then every write is refused.
+        QTest::newRow("a read-only file")
+            << "read-only"
+            << QStringList{confirmOne,
+                           QStringLiteral("framework:stop|") + readOnly,
+                           confirmAll,
+                           QStringLiteral("framework:stop|") + readOnly,
+                           QStringLiteral("framework:warning|") + readOnly,
+                           QStringLiteral("framework:stop|") + readOnly,
+                           QStringLiteral("framework:stop|") + readOnly};
+    }
+    void everyActionSaysWhatWentWrong() {
+        QFETCH(QString, fault);
+        QFETCH(QStringList, boxes);
+        ScannerFixture fixture;
+        insertUsers(fixture, QStringList{"a", "b"});
+        installSimulatedReader(SimScript{});
+        MessageRecorder recorder;
+        RecordingSleeper pauses;
+        const QString kept = fixture.path() + QStringLiteral(".kept");
+        std::optional<ReadOnlyFile> readOnly;
+        CKestrelDlg dialog;
+        runModal(dialog, [&] {
+            QCOMPARE(listTexts(dialog), (QStringList{"a", "b"}));
+            if (fault == QLatin1String("no table")) {
+                fixture.exec(QStringLiteral("ALTER TABLE USER RENAME TO USER_away"));
+            } else if (fault == QLatin1String("garbage")) {
+                QVERIFY(QFile::rename(fixture.path(), kept));
+                QFile garbage(fixture.path());
+                QVERIFY(garbage.open(QIODevice::WriteOnly));
+                garbage.write(QByteArray(4096, '\x5a'));
+            } else {
+                readOnly.emplace(fixture.path());
+                if (!readOnly->ok())
+                    return; // skipped below, outside the modal run
+            }
+            recorder.answers = {IDOK, IDOK};
+            QVERIFY(clickItem(dialog, 1));
+            nameEditOf(dialog)->setText(QStringLiteral("b"));
+            QVERIFY(clickControl(dialog, CKestrelDlg::DeleteButton));
+            QVERIFY(clickControl(dialog, CKestrelDlg::DeleteAllButton));
+            nameEditOf(dialog)->setText(QStringLiteral("c"));
+            QVERIFY(clickControl(dialog, CKestrelDlg::AddButton));
+            QVERIFY(clickControl(dialog, CKestrelDlg::SwitchBox));
+            QVERIFY(clickControl(dialog, CKestrelDlg::SwitchBox));
+            QCOMPARE(describe(recorder.boxes), boxes);
+            QCOMPARE(listTexts(dialog), (QStringList{"a", "b"}));
+            QVERIFY(isChecked(dialog));
+
+            // The fault goes; the next add stores the name still in the box.
+            if (fault == QLatin1String("no table")) {
+                fixture.exec(QStringLiteral("ALTER TABLE USER_away RENAME TO USER"));
+            } else if (fault == QLatin1String("garbage")) {
+                QVERIFY(QFile::remove(fixture.path()));
+                QVERIFY(QFile::rename(kept, fixture.path()));
+            } else {
+                readOnly.reset();
+            }
+            QCOMPARE(storedNames(fixture), (QStringList{"a", "b"}));
+            recorder.boxes.clear();
+            QCOMPARE(qs(dialog.GetDlgItemText(CKestrelDlg::NameBox)), QStringLiteral("c"));
+            QVERIFY(clickControl(dialog, CKestrelDlg::AddButton));
+            QVERIFY(recorder.boxes.isEmpty());
+            QCOMPARE(status(dialog), QStringLiteral("注册成功!"));
+            QCOMPARE(listTexts(dialog), storedNames(fixture));
+            QCOMPARE(switchRows(fixture), QVariantList{QStringLiteral("open")});
+        });
+        if (readOnly && !readOnly->ok())
+            QSKIP("this file system cannot make the test's file unwritable for this user");
+        QCOMPARE(storedNames(fixture), (QStringList{"a", "b", "c"}));
     }
 
     // The table goes while a delete-all waits for its confirmation: the delete's failure

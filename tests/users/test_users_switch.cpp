@@ -171,10 +171,9 @@ class TestUsersSwitch : public QObject {
         QVERIFY(!dialog.databaseFailed);
     }
 
-    // Once an open has failed (the file was away for a moment), the window's failure flag
-    // stays set: clicks store nothing and report nothing, and the check box keeps showing
-    // what the file holds.
-    void clickWhileDatabaseFailedStoresNothing() {
+    // An open that failed (the file was away for a moment) ends only the action it happened
+    // in: the next clicks try again, store what they show and report nothing.
+    void clickAfterAFailedOpenStores() {
         ScannerFixture fixture;
         insertUsers(fixture, QStringList{QStringLiteral("a"), QStringLiteral("b")});
         MessageRecorder recorder;
@@ -188,13 +187,18 @@ class TestUsersSwitch : public QObject {
             QVERIFY(dialog.databaseFailed);
             recorder.boxes.clear();
 
-            for (int click = 0; click < 2; ++click) {
-                QVERIFY(clickControl(dialog, CKestrelDlg::SwitchBox));
-                QVERIFY(isChecked(dialog));
-                QCOMPARE(switchRows(fixture), QVariantList{kOpen});
-                QCOMPARE(userControlsEnabled(dialog), allControls(true));
-                QCOMPARE(status(dialog), kOpenStatus);
-            }
+            QVERIFY(clickControl(dialog, CKestrelDlg::SwitchBox)); // off
+            QVERIFY(!dialog.databaseFailed);
+            QVERIFY(!isChecked(dialog));
+            QCOMPARE(switchRows(fixture), QVariantList{kClose});
+            QCOMPARE(userControlsEnabled(dialog), allControls(false));
+            QCOMPARE(status(dialog), kClosedStatus);
+
+            QVERIFY(clickControl(dialog, CKestrelDlg::SwitchBox)); // on again
+            QVERIFY(isChecked(dialog));
+            QCOMPARE(switchRows(fixture), QVariantList{kOpen});
+            QCOMPARE(userControlsEnabled(dialog), allControls(true));
+            QCOMPARE(status(dialog), kOpenStatus);
             QVERIFY(recorder.boxes.isEmpty());
             QCOMPARE(listTexts(dialog), (QStringList{"a", "b"}));
         });

@@ -1,5 +1,6 @@
-// SQLite as the Windows build compiles it from Debian's source package: the version its
-// header promises, and a file that exists opens read-write while a missing one does not
+// SQLite as the Windows build compiles it from Debian's source package: the version and
+// source of the host's libsqlite3-dev (read from that package's header at configure time),
+// and a file that exists opens read-write while a missing one does not
 // appear from nowhere (the program never creates the database file).
 #include <doctest/doctest.h>
 #include <sqlite3.h>
@@ -29,7 +30,10 @@ TemporaryPath temporaryPath(const wchar_t* name) {
 
 } // namespace
 
-TEST_CASE("the library is the version of its header") {
+// A stale cache folder or a folder of another SQLite given to the build fails here.
+TEST_CASE("the library is Debian's SQLite, the version of the host's libsqlite3-dev") {
+    CHECK(std::string(sqlite3_libversion()) == KESTREL_DEBIAN_SQLITE_VERSION);
+    CHECK(std::string(sqlite3_sourceid()) == KESTREL_DEBIAN_SQLITE_SOURCE_ID);
     CHECK(std::string(sqlite3_libversion()) == SQLITE_VERSION);
     CHECK(sqlite3_libversion_number() == SQLITE_VERSION_NUMBER);
 }
