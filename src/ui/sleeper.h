@@ -1,7 +1,8 @@
 #pragma once
 // Fixed pauses (1000 ms, 100 ms) go through one replaceable sleeper. The window system's
-// sleeper keeps the windows painted while the handler waits but takes no user input; tests
-// install one that records the pauses and returns at once.
+// sleeper keeps the windows painted and timers running while the handler waits, and keeps the
+// user's input queued until the pause is over, as a blocked thread would; tests install one
+// that records the pauses and returns at once.
 namespace kestrel {
 
 class Sleeper {

@@ -5,6 +5,7 @@
 #include "ui/dialog_template.h"
 #include "ui/system_menu.h"
 #include "win32/dialog_template_bytes.h"
+#include "win32/window_centring.h"
 
 #include <algorithm>
 #include <cstring>
@@ -99,6 +100,8 @@ INT_PTR CALLBACK Win32DialogHost::dialogProc(HWND window, UINT message, WPARAM w
 INT_PTR Win32DialogHost::handle(UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
+        // Placed before the handlers run, so a box they show already has its owner in place.
+        centreOverOwner(window_);
         owner_.hostInitDialog();
         return TRUE; // the dialog manager gives the focus to the first tab stop
     case WM_COMMAND:

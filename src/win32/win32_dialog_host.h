@@ -3,7 +3,8 @@
 // DialogBoxIndirectParamW; the control verbs are the dialog's own messages to its controls by
 // id, and WM_COMMAND notifications, the close button and system commands become the
 // CDialog's. Enter and Esc are the dialog manager's: IDOK (or a focused push button) and
-// IDCANCEL.
+// IDCANCEL. The template places the window at 0,0; the host centres it over its owner, or on the
+// screen's work area (window_centring.h).
 #include "ui/dialog_host.h"
 
 #include <cstdint>

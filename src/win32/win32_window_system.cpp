@@ -28,8 +28,7 @@ class Win32MessageService final : public MessageService {
   public:
     void frameworkBox(const CDialog* owner, std::u16string_view text, BoxIcon icon) override {
         const UINT type = MB_OK | (icon == BoxIcon::Stop ? MB_ICONHAND : MB_ICONEXCLAMATION);
-        MessageBoxW(ownerWindow(owner), wide(text).c_str(), wide(applicationTitle()).c_str(),
-                    type);
+        MessageBoxW(ownerWindow(owner), wide(text).c_str(), wide(applicationTitle()).c_str(), type);
     }
 
     int windowBox(const CDialog* owner, std::u16string_view text, std::u16string_view caption,
@@ -41,41 +40,68 @@ class Win32MessageService final : public MessageService {
     }
 };
 
-bool isUserInput(UINT message) {
-    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
-           (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
-           (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK) ||
-           message == WM_NCMOUSEHOVER || message == WM_NCMOUSELEAVE;
-}
+/*
+** The message numbers a pause leaves queued: keyboard, mouse (in the client and in the frame)
+** and mouse hover and leave. The ranges between them are what a pause takes from the queue.
+*/
+struct MessageRange {
+    UINT first;
+    UINT last;
+};
+constexpr MessageRange kTakenDuringPause[] = {
+    {0, WM_NCMOUSEMOVE - 1},
+    {WM_NCXBUTTONDBLCLK + 1, WM_KEYFIRST - 1},
+    {WM_KEYLAST + 1, WM_MOUSEFIRST - 1},
+    {WM_MOUSELAST + 1, WM_NCMOUSEHOVER - 1},
+    {WM_MOUSELEAVE + 1, 0xFFFFFFFF},
+};
+// Sent messages, painting, timers and posted messages; the keyboard and mouse input the system
+// queues stays in the queue.
+constexpr UINT kPauseQueues = PM_QS_SENDMESSAGE | PM_QS_PAINT | PM_QS_POSTMESSAGE;
+constexpr DWORD kPauseWakeMask = QS_SENDMESSAGE | QS_PAINT | QS_POSTMESSAGE | QS_TIMER;
 
 /*
-** Waits while pumping the thread's messages: painting, timers and everything else the windows
+** Waits while handling the thread's messages: painting, timers and everything else the windows
 ** need are handled, so a status text set before the pause shows during it; keyboard and mouse
-** input is dropped, as the administrator's clicks must not start anything while a handler
-** holds the thread. A WM_QUIT is put back for the loop that owns it.
+** input stays queued and is handled after the pause, as by a thread that was blocked, so the
+** administrator's clicks never start anything while a handler holds the thread. A WM_QUIT is
+** put back for the loop that owns it.
 */
 class PumpingSleeper final : public Sleeper {
   public:
     void pause(int milliseconds) override {
         const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
         for (;;) {
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (msg.message == WM_QUIT) {
-                    PostQuitMessage(static_cast<int>(msg.wParam));
-                    return;
-                }
-                if (isUserInput(msg.message))
-                    continue;
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
+            if (!handleWaitingMessages())
+                return;
             const ULONGLONG now = GetTickCount64();
             if (now >= end)
                 return;
             MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now),
-                                      QS_ALLINPUT);
+                                      kPauseWakeMask);
         }
+    }
+
+  private:
+    // Contract: false when a WM_QUIT came (it is posted again).
+    static bool handleWaitingMessages() {
+        bool handled = true;
+        while (handled) {
+            handled = false;
+            for (const MessageRange& range : kTakenDuringPause) {
+                MSG msg;
+                if (!PeekMessageW(&msg, nullptr, range.first, range.last, PM_REMOVE | kPauseQueues))
+                    continue;
+                if (msg.message == WM_QUIT) {
+                    PostQuitMessage(static_cast<int>(msg.wParam));
+                    return false;
+                }
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+                handled = true;
+            }
+        }
+        return true;
     }
 };
 
@@ -91,8 +117,8 @@ class Win32WindowSystem final : public WindowSystem {
     std::u16string applicationTitle() override {
         std::wstring path(MAX_PATH, L'\0');
         for (;;) {
-            const DWORD length = GetModuleFileNameW(nullptr, path.data(),
-                                                    static_cast<DWORD>(path.size()));
+            const DWORD length =
+                GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
             if (length < path.size()) {
                 path.resize(length);
                 break;

@@ -9,8 +9,12 @@ namespace kestrel {
 
 static_assert(sizeof(void*) == sizeof(std::uint32_t), "the module library is 32-bit");
 
+// Only the program's own folder and the system folder are searched, for the library and for the
+// DLLs it needs: a DLL of the same name in the current folder or on PATH, which anyone may have
+// put there, is never run with the administrator's rights.
 WindowsLoader::Library WindowsLoader::open(const Name& name) {
-    return ::LoadLibraryW(name.c_str());
+    return ::LoadLibraryExW(name.c_str(), nullptr,
+                            LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
 WindowsLoader::Function WindowsLoader::find(Library library, const char* symbol) {

@@ -1,8 +1,9 @@
 #pragma once
-// The Windows build's module library: the vendor's DLL loaded with LoadLibraryW (a bare name is
-// searched the usual way, the program's own folder first) and each function called through the
-// convention-proof trampoline, so every call works whichever calling convention the DLL was
-// built with.
+// The Windows build's module library: the vendor's DLL loaded with LoadLibraryExW from the
+// program's own folder or the system folder only (never the current folder or PATH), and each
+// function called through the convention-proof trampoline, so every call works whichever calling
+// convention the DLL was built with. The search flags need Windows 8, or Windows 7 with its
+// loader update of 2011 (KB2533623); without them the library does not load.
 #include "reader/loaded_module_library.h"
 
 #include <string>

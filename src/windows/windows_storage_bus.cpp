@@ -20,6 +20,30 @@ StorageDeviceType typeOf(UINT driveType) {
     }
 }
 
+// Contract: the reason a system error code stands for; permission is the reason for
+// ERROR_ACCESS_DENIED, which differs between a refused open and a refused command.
+RefusalReason reasonFor(DWORD error, RefusalReason permission) {
+    switch (error) {
+    case ERROR_ACCESS_DENIED:
+        return permission;
+    case ERROR_WRITE_PROTECT:
+        return RefusalReason::WriteProtected;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_BUSY:
+        return RefusalReason::Busy;
+    case ERROR_NOT_READY:
+        return RefusalReason::NoMedium;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_DEV_NOT_EXIST:
+        return RefusalReason::Gone;
+    default:
+        return RefusalReason::IoError;
+    }
+}
+
 // Contract: the drive names are plain ASCII ("C:"), so widening each byte is exact.
 std::wstring widen(const std::string& text) {
     return std::wstring(text.begin(), text.end());
@@ -46,7 +70,9 @@ std::wstring WindowsStorageBus::devicePath(const std::string& deviceName) {
 }
 
 // Contract: asks the type of every letter from C to Z, in that order, each once per call.
+// Forgets the refusals of the previous listing.
 std::vector<StorageDevice> WindowsStorageBus::candidates() {
+    refusals_.clear();
     std::vector<StorageDevice> devices;
     for (char letter = 'C'; letter <= 'Z'; ++letter) {
         const std::string name{letter, ':'};
@@ -56,22 +82,27 @@ std::vector<StorageDevice> WindowsStorageBus::candidates() {
 }
 
 // Contract: opens the volume read-write, sharing reading and writing with others, only if it
-// exists. Returns a handle number of this bus, or kInvalidHandle when the open fails.
+// exists. Returns a handle number of this bus, or kInvalidHandle when the open fails, with the
+// reason remembered.
 int WindowsStorageBus::open(const std::string& deviceName) {
     const HANDLE handle = calls_.createFile(
         devicePath(deviceName).c_str(), GENERIC_READ | GENERIC_WRITE,
         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError(); // before anything else may change it
+        refusals_.push_back({deviceName, reasonFor(error, RefusalReason::NoReadWriteAccess)});
         return kInvalidHandle;
     }
     const int number = nextHandle_++;
     handles_.emplace(number, handle);
+    names_.emplace(number, deviceName);
     return number;
 }
 
 // Contract: one pass-through request that serves as input and output buffer at once; the
-// reply arrives straight in reply. The call's own result and byte count are not reported,
-// because only the reply bytes count. An unknown handle sends nothing.
+// reply arrives straight in reply. Only the reply bytes decide whether the drive is the reader,
+// so the byte count is not looked at; a request the system refuses outright is remembered as a
+// refusal of the drive. An unknown handle sends nothing.
 void WindowsStorageBus::sendCommand(int handle, const ScsiCommand& command, std::uint8_t* reply,
                                     std::size_t replyLength, std::chrono::milliseconds timeout) {
     const auto found = handles_.find(handle);
@@ -80,8 +111,11 @@ void WindowsStorageBus::sendCommand(int handle, const ScsiCommand& command, std:
     }
     SCSI_PASS_THROUGH_DIRECT request = MakePassThroughRequest(command, reply, replyLength, timeout);
     DWORD bytesReturned = 0;
-    calls_.deviceIoControl(found->second, kScsiPassThroughDirectCode, &request, sizeof request,
-                           &request, sizeof request, &bytesReturned, nullptr);
+    if (!calls_.deviceIoControl(found->second, kScsiPassThroughDirectCode, &request, sizeof request,
+                                &request, sizeof request, &bytesReturned, nullptr)) {
+        const DWORD error = GetLastError();
+        refusals_.push_back({names_[handle], reasonFor(error, RefusalReason::NoCommandAccess)});
+    }
 }
 
 // Contract: closes and forgets the volume handle; an unknown handle is ignored.
@@ -92,6 +126,12 @@ void WindowsStorageBus::close(int handle) {
     }
     calls_.closeHandle(found->second);
     handles_.erase(found);
+    names_.erase(handle);
+}
+
+// Contract: the reasons remembered since the last candidates() listing, in the order tried.
+std::vector<DeviceRefusal> WindowsStorageBus::refusals() const {
+    return refusals_;
 }
 
 } // namespace kestrel

@@ -1,6 +1,7 @@
 #pragma once
 // The storage bus on Windows: drive letters C to Z typed by GetDriveTypeW, volumes opened as
-// \\.\X:, and SCSI commands sent with IOCTL_SCSI_PASS_THROUGH_DIRECT.
+// \\.\X:, and SCSI commands sent with IOCTL_SCSI_PASS_THROUGH_DIRECT. It remembers why a drive
+// could not be asked, so that a user without the right to reach the reader can be told so.
 #include "reader/storage_bus.h"
 #include "windows/windows_system_calls.h"
 #include <map>
@@ -23,6 +24,8 @@ class WindowsStorageBus final : public StorageBus {
     void sendCommand(int handle, const ScsiCommand& command, std::uint8_t* reply,
                      std::size_t replyLength, std::chrono::milliseconds timeout) override;
     void close(int handle) override;
+    // Each refusal names the drive ("E:").
+    std::vector<DeviceRefusal> refusals() const override;
 
     // The texts the bus gives the system for a drive name such as "D:": the root folder for
     // GetDriveTypeW ("D:\") and the volume's device path for CreateFileW ("\\.\D:").
@@ -33,7 +36,9 @@ class WindowsStorageBus final : public StorageBus {
     WindowsSystemCalls calls_;
     // The bus's own small handle numbers for the open volumes; never kInvalidHandle.
     std::map<int, HANDLE> handles_;
+    std::map<int, std::string> names_; // handle number -> drive, so a refused command names it
     int nextHandle_ = 1;
+    std::vector<DeviceRefusal> refusals_;
 };
 
 } // namespace kestrel

@@ -13,6 +13,8 @@
 #include "users/main_window.h"
 #include "win32/win32_window_system.h"
 
+#include "modal_steps.h"
+
 #include <doctest/doctest.h>
 #include <functional>
 #include <string>
@@ -26,6 +28,7 @@
 #undef SetWindowText
 
 using namespace kestrel;
+using kestrel_test::runWithSteps;
 
 namespace {
 
@@ -74,38 +77,6 @@ struct SampleFolder {
     }
 };
 
-// Runs steps inside the dialog's modal run once its window exists, then ends the run; a run
-// whose window never comes is given up after 10 s so the test cannot hang.
-std::function<void()> pendingSteps;
-CDialog* runningDialog = nullptr;
-bool stepsRan = false;
-
-void CALLBACK runSteps(HWND, UINT, UINT_PTR timer, DWORD) {
-    static DWORD waited = 0;
-    if (!runningDialog || !win32WindowOf(*runningDialog)) {
-        waited += 20;
-        if (waited < 10000)
-            return;
-    }
-    KillTimer(nullptr, timer);
-    waited = 0;
-    if (runningDialog && win32WindowOf(*runningDialog)) {
-        stepsRan = true;
-        pendingSteps();
-    }
-    if (runningDialog)
-        runningDialog->EndDialog(IDCANCEL);
-}
-
-void runModal(CDialog& dialog, std::function<void()> steps) {
-    pendingSteps = std::move(steps);
-    runningDialog = &dialog;
-    stepsRan = false;
-    SetTimer(nullptr, 0, 20, runSteps);
-    dialog.DoModal();
-    runningDialog = nullptr;
-}
-
 void click(HWND window, int id) {
     SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
@@ -123,8 +94,7 @@ TEST_CASE("a BN_CLICKED on Add enrols through the simulator and the row is in th
     std::u16string status;
     std::vector<std::u16string> items;
     std::u16string nameAfter;
-    runModal(window, [&] {
-        HWND w = win32WindowOf(window);
+    const bool stepsRan = runWithSteps(window, [&](HWND w) {
         // The switch of the sample is "open": the list was loaded (empty: one box).
         CHECK(window.IsDlgButtonChecked(CKestrelDlg::SwitchBox));
         window.SetDlgItemText(CKestrelDlg::NameBox, u"王芳");
@@ -164,8 +134,7 @@ TEST_CASE("the program's own changes raise no command; the administrator's do") 
     addSampleUsers(databasePathIn(sample.folder), {u"a", u"b"});
 
     CKestrelDlg window;
-    runModal(window, [&] {
-        HWND w = win32WindowOf(window);
+    const bool stepsRan = runWithSteps(window, [&](HWND w) {
         HWND list = GetDlgItem(w, CKestrelDlg::UserList);
         CHECK(window.userList.GetCount() == 2);
         CHECK(window.userList.GetCurSel() == 0); // selected by the start-up, no handler ran

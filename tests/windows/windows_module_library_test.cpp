@@ -154,14 +154,20 @@ TEST_CASE("the stack stays where it was over many calls in either calling conven
 TEST_CASE("a missing library or function is an open that failed, and nothing else is called") {
     struct Case {
         std::u16string name;
-        std::wstring heldAfterwards; // a DLL the failed open must not keep loaded
+        bool exists; // a DLL of that name is beside the test
     };
     const std::vector<Case> cases = {
-        {u"kestrel_no_such_module.dll", L"kestrel_no_such_module.dll"},
-        {u"kestrel_standin_partial.dll", L"kestrel_standin_partial.dll"},
+        {u"kestrel_no_such_module.dll", false},
+        {u"kestrel_standin_partial.dll", true},
     };
     for (const Case& c : cases) {
         CAPTURE(std::string(c.name.begin(), c.name.end()));
+        const std::wstring wideName(c.name.begin(), c.name.end());
+        // The test holds a DLL that exists itself, so that its record of calls outlives the
+        // library's failed open.
+        const HMODULE held = c.exists ? ::LoadLibraryW(wideName.c_str()) : nullptr;
+        REQUIRE((held != nullptr) == c.exists);
+
         WindowsModuleLibrary library(c.name);
         Outputs out;
         const std::int32_t opened =
@@ -170,7 +176,6 @@ TEST_CASE("a missing library or function is an open that failed, and nothing els
         CHECK(opened != ModuleLibrary::kNoFinger);
         CHECK_FALSE(library.isLoaded());
         CHECK(out.deviceHandle == -1);
-        CHECK(::GetModuleHandleW(c.heldAfterwards.c_str()) == nullptr);
 
         out.length = 17;
         const std::vector<std::int32_t> results = {
@@ -185,6 +190,14 @@ TEST_CASE("a missing library or function is an open that failed, and nothing els
         }
         CHECK(out.length == 17);
         CHECK(out.area == decltype(out.area){});
+
+        if (held != nullptr) {
+            // Not one of the functions it has was called, PSAutoOpen included.
+            CHECK(lastCall(c.name).callCount == 0);
+            // The library let go of it: once the test's own hold ends, it is unloaded.
+            ::FreeLibrary(held);
+        }
+        CHECK(::GetModuleHandleW(wideName.c_str()) == nullptr);
     }
 }
 
@@ -198,4 +211,68 @@ TEST_CASE("the partial stand-in really loads, so its failure is the missing func
     CHECK(hasGetImage);
     CHECK_FALSE(hasUpChar);
     ::FreeLibrary(module);
+}
+
+namespace {
+
+// A folder of its own holding a copy of the stdcall stand-in under plantedName, made the
+// current folder and put first on PATH; both are put back at the end.
+struct PlantedFolder {
+    static constexpr const wchar_t* kPlantedName = L"kestrel_planted_module.dll";
+    std::wstring folder;
+    std::wstring oldDirectory;
+    std::wstring oldPath;
+
+    PlantedFolder() {
+        wchar_t temp[MAX_PATH];
+        ::GetTempPathW(MAX_PATH, temp);
+        folder =
+            std::wstring(temp) + L"kestrel-planted-" + std::to_wstring(::GetCurrentProcessId());
+        ::CreateDirectoryW(folder.c_str(), nullptr);
+        wchar_t program[MAX_PATH];
+        const DWORD length = ::GetModuleFileNameW(nullptr, program, MAX_PATH);
+        std::wstring standIn(program, length);
+        standIn.resize(standIn.find_last_of(L"\\/") + 1);
+        standIn += L"kestrel_standin_stdcall.dll";
+        REQUIRE(::CopyFileW(standIn.c_str(), planted().c_str(), FALSE));
+
+        oldDirectory.resize(MAX_PATH);
+        oldDirectory.resize(::GetCurrentDirectoryW(MAX_PATH, oldDirectory.data()));
+        oldPath.resize(32767);
+        oldPath.resize(::GetEnvironmentVariableW(L"PATH", oldPath.data(), 32767));
+        REQUIRE(::SetCurrentDirectoryW(folder.c_str()));
+        ::SetEnvironmentVariableW(L"PATH", (folder + L";" + oldPath).c_str());
+    }
+    ~PlantedFolder() {
+        ::SetCurrentDirectoryW(oldDirectory.c_str());
+        ::SetEnvironmentVariableW(L"PATH", oldPath.c_str());
+        ::DeleteFileW(planted().c_str());
+        ::RemoveDirectoryW(folder.c_str());
+    }
+    std::wstring planted() const { return folder + L"\\" + kPlantedName; }
+};
+
+} // namespace
+
+TEST_CASE("the library is looked for in the program's folder only, never the current one or PATH") {
+    PlantedFolder plantedFolder;
+    const std::wstring plantedName = PlantedFolder::kPlantedName;
+    {
+        WindowsModuleLibrary planted(std::u16string(plantedName.begin(), plantedName.end()));
+        Outputs out;
+        CHECK(planted.PSAutoOpen(&out.deviceHandle, &out.unused, kAddress, 0, 1) ==
+              WindowsModuleLibrary::kNotLoaded);
+        CHECK_FALSE(planted.isLoaded());
+        CHECK(::GetModuleHandleW(plantedName.c_str()) == nullptr);
+
+        // The library beside the program is still found from another current folder.
+        WindowsModuleLibrary beside;
+        CHECK(beside.PSAutoOpen(&out.deviceHandle, &out.unused, kAddress, 0, 1) == 0);
+        CHECK(beside.isLoaded());
+    }
+    // Guards the check above: the usual search order does find the planted DLL.
+    const HMODULE found = ::LoadLibraryW(plantedName.c_str());
+    CHECK(found != nullptr);
+    if (found != nullptr)
+        ::FreeLibrary(found);
 }

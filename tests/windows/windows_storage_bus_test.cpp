@@ -1,14 +1,19 @@
 // The Windows storage bus with its Win32 calls replaced: which drives it offers, how it opens
 // them, and the pass-through request byte for byte.
+#include "reader/presence_probe.h"
+#include "reader/reader_missing_text.h"
 #include "windows/pass_through_request.h"
 #include "windows/windows_storage_bus.h"
 
 #include <array>
 #include <cstring>
 #include <doctest/doctest.h>
+#include <map>
 #include <string>
 #include <vector>
 
+using kestrel::DeviceRefusal;
+using kestrel::RefusalReason;
 using kestrel::ScsiCommand;
 using kestrel::StorageBus;
 using kestrel::StorageDeviceType;
@@ -24,6 +29,7 @@ constexpr ScsiCommand kIdentityCommand{0x87, 0, 0, 0, 0, 0x02, 0, 0x02, 0, 0};
 struct Recorder {
     std::vector<std::wstring> driveTypeRoots;
     UINT driveType = DRIVE_FIXED;
+    std::map<std::wstring, UINT> driveTypeOf; // by root folder, where it is not driveType
 
     struct Open {
         std::wstring path;
@@ -33,6 +39,7 @@ struct Recorder {
     };
     std::vector<Open> opens;
     HANDLE nextHandle = reinterpret_cast<HANDLE>(0x100);
+    std::map<std::wstring, DWORD> openErrorOf; // by device path: the open fails with that error
 
     struct Control {
         HANDLE device;
@@ -47,6 +54,7 @@ struct Recorder {
     };
     std::vector<Control> controls;
     std::vector<std::uint8_t> answer; // what the drive writes into the reply area
+    DWORD controlError = 0;           // not 0: the request fails with that error
 
     std::vector<HANDLE> closed;
 
@@ -54,12 +62,17 @@ struct Recorder {
         WindowsSystemCalls c;
         c.getDriveType = [this](const wchar_t* root) {
             driveTypeRoots.emplace_back(root);
-            return driveType;
+            const auto typed = driveTypeOf.find(root);
+            return typed != driveTypeOf.end() ? typed->second : driveType;
         };
         c.createFile = [this](const wchar_t* path, DWORD access, DWORD share,
                               SECURITY_ATTRIBUTES* security, DWORD disposition, DWORD flags,
                               HANDLE templateFile) {
             opens.push_back({path, access, share, disposition, flags, security, templateFile});
+            if (const auto refused = openErrorOf.find(path); refused != openErrorOf.end()) {
+                SetLastError(refused->second);
+                return INVALID_HANDLE_VALUE;
+            }
             const HANDLE handle = nextHandle;
             if (handle != INVALID_HANDLE_VALUE) {
                 nextHandle = reinterpret_cast<HANDLE>(reinterpret_cast<std::uintptr_t>(handle) + 4);
@@ -74,6 +87,10 @@ struct Recorder {
                 overlapped, {}};
             std::memcpy(control.request.data(), input, control.request.size());
             controls.push_back(control);
+            if (controlError != 0) {
+                SetLastError(controlError);
+                return FALSE;
+            }
             auto* request = static_cast<SCSI_PASS_THROUGH_DIRECT*>(input);
             std::memcpy(request->DataBuffer, answer.data(), answer.size());
             return TRUE;
@@ -161,6 +178,66 @@ TEST_CASE("a volume that cannot be opened gives the invalid handle and is never 
     }
     CHECK(recorder.controls.empty());
     CHECK(recorder.closed.empty());
+}
+
+TEST_CASE("a drive that cannot be opened or asked is remembered with the reason the system gave") {
+    struct Case {
+        const char* name;
+        DWORD openError;    // 0: the volume opens
+        DWORD controlError; // 0: the request goes through
+        RefusalReason reason;
+    };
+    const std::vector<Case> cases = {
+        {"no right to open it", ERROR_ACCESS_DENIED, 0, RefusalReason::NoReadWriteAccess},
+        {"write-protected", ERROR_WRITE_PROTECT, 0, RefusalReason::WriteProtected},
+        {"opened by someone else", ERROR_SHARING_VIOLATION, 0, RefusalReason::Busy},
+        {"no medium", ERROR_NOT_READY, 0, RefusalReason::NoMedium},
+        {"gone", ERROR_FILE_NOT_FOUND, 0, RefusalReason::Gone},
+        {"gone with its path", ERROR_PATH_NOT_FOUND, 0, RefusalReason::Gone},
+        {"any other failure", ERROR_GEN_FAILURE, 0, RefusalReason::IoError},
+        {"no right to send the command", 0, ERROR_ACCESS_DENIED, RefusalReason::NoCommandAccess},
+        {"a request that fails otherwise", 0, ERROR_INVALID_FUNCTION, RefusalReason::IoError},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        Recorder recorder;
+        if (c.openError != 0)
+            recorder.openErrorOf[L"\\\\.\\E:"] = c.openError;
+        recorder.controlError = c.controlError;
+        WindowsStorageBus bus(recorder.calls());
+        bus.candidates();
+        CHECK(bus.refusals().empty());
+        const int handle = bus.open("E:");
+        CHECK((handle == StorageBus::kInvalidHandle) == (c.openError != 0));
+        std::uint8_t reply[2] = {0, 0};
+        bus.sendCommand(handle, kIdentityCommand, reply, 2, std::chrono::milliseconds(2000));
+        CHECK(bus.refusals() == std::vector<DeviceRefusal>{{"E:", c.reason}});
+        // A new listing starts afresh.
+        bus.candidates();
+        CHECK(bus.refusals().empty());
+    }
+}
+
+TEST_CASE("a drive refused for lack of rights is named on the no-reader message's second line") {
+    // D: optical and E: removable refused, F: removable busy, G: removable but not the reader.
+    Recorder recorder;
+    recorder.driveTypeOf[L"D:\\"] = DRIVE_CDROM;
+    recorder.driveTypeOf[L"E:\\"] = DRIVE_REMOVABLE;
+    recorder.driveTypeOf[L"F:\\"] = DRIVE_REMOVABLE;
+    recorder.driveTypeOf[L"G:\\"] = DRIVE_REMOVABLE;
+    recorder.openErrorOf[L"\\\\.\\D:"] = ERROR_ACCESS_DENIED;
+    recorder.openErrorOf[L"\\\\.\\E:"] = ERROR_ACCESS_DENIED;
+    recorder.openErrorOf[L"\\\\.\\F:"] = ERROR_SHARING_VIOLATION;
+    recorder.answer = {0x00, 0x00};
+    WindowsStorageBus bus(recorder.calls());
+    CHECK(kestrel::FindReaderDrive(bus) == StorageBus::kInvalidHandle);
+    CHECK(kestrel::readerMissingText(bus.refusals()) == u"未连接指纹仪!\nD:、E:：没有读写权限");
+
+    // With only the busy drive refused, the message is the first line alone.
+    recorder.openErrorOf.erase(L"\\\\.\\D:");
+    recorder.openErrorOf.erase(L"\\\\.\\E:");
+    CHECK(kestrel::FindReaderDrive(bus) == StorageBus::kInvalidHandle);
+    CHECK(kestrel::readerMissingText(bus.refusals()) == u"未连接指纹仪!");
 }
 
 TEST_CASE("a bus that ends closes the volumes still open") {
@@ -267,6 +344,8 @@ TEST_CASE("under Wine, the real calls type the prefix's drives and reach their v
         CHECK(reply[1] == 0);
         bus.close(handle);
     }
-    // A letter with no drive behind it does not open.
+    // A letter with no drive behind it does not open, and is remembered as gone.
+    bus.candidates();
     CHECK(bus.open("Q:") == StorageBus::kInvalidHandle);
+    CHECK(bus.refusals() == std::vector<DeviceRefusal>{{"Q:", RefusalReason::Gone}});
 }
