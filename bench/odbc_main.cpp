@@ -12,6 +12,7 @@
 #include "db/read_snapshot.h"
 #include "db/recordset.h"
 #include "odbc/odbc_api.h"
+#include "odbc/odbc_dialect.h"
 #include "odbc/odbc_store.h"
 
 #include <clocale>
@@ -68,9 +69,11 @@ double plainFetchLoop(const std::u16string& path, std::vector<std::u16string>& l
     SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-    std::u16string text = u"Driver=" + std::u16string(kStandIn) + u";Database=" + path + u";";
-    if (!SQL_SUCCEEDED(SQLDriverConnectW(dbc, nullptr, odbcText(text), SQL_NTS, nullptr, 0,
-                                         nullptr, SQL_DRIVER_NOPROMPT)))
+    // The same driver with the same connection settings as the engine's.
+    std::u16string text = odbcConnectionText(
+        OdbcDriver{std::u16string(kStandIn), OdbcDialect::SqliteStandIn}, path, StoreOptions{});
+    if (!SQL_SUCCEEDED(SQLDriverConnectW(dbc, nullptr, odbcText(text), SQL_NTS, nullptr, 0, nullptr,
+                                         SQL_DRIVER_NOPROMPT)))
         fail("the plain loop could not connect");
     SQLAllocHandle(SQL_HANDLE_STMT, dbc, &statement);
     std::u16string sql = u"SELECT [用户名] FROM [USER]";

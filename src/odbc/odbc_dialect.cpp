@@ -34,6 +34,7 @@ std::u16string odbcConnectionText(const OdbcDriver& driver, std::u16string_view 
     text += options.exclusive ? u"Exclusive=1;" : u"Exclusive=0;";
     text += options.readOnly ? u"ReadOnly=1;" : u"ReadOnly=0;";
     if (standIn) {
+        text += u"StepAPI=1;";    // step through a result instead of copying it whole
         text += u"NoCreat=1;";    // like the Access driver, never create a missing file
         text += u"Timeout=5000;"; // wait for another program's lock, as the Access driver does
     }
@@ -48,6 +49,10 @@ std::u16string odbcSelectAll(OdbcDialect dialect, std::u16string_view quotedTabl
 
 int odbcHiddenColumns(OdbcDialect dialect) {
     return dialect == OdbcDialect::SqliteStandIn ? 1 : 0;
+}
+
+bool odbcBookmarksAreRowids(OdbcDialect dialect) {
+    return dialect == OdbcDialect::SqliteStandIn;
 }
 
 bool odbcCursorSeesChanges(OdbcDialect dialect) {

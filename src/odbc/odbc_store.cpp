@@ -7,6 +7,8 @@
 #include "odbc/odbc_dialect.h"
 #include "odbc/odbc_errors.h"
 #include "odbc/odbc_handles.h"
+#include "odbc/odbc_row_stepper.h"
+#include "odbc/odbc_text_reads.h"
 
 #include <algorithm>
 #include <array>
@@ -24,8 +26,6 @@ using Bookmark = std::vector<std::uint8_t>;
 
 // Large enough for any driver's bookmark (the Access driver's are 4 bytes, the stand-in's 8).
 constexpr SQLLEN kBookmarkCapacity = 64;
-// Long text is read in pieces of this many units (the template column holds 1024).
-constexpr std::size_t kReadChunk = 512;
 
 DatabaseError rowChanged() {
     return DatabaseError(kRowChanged, u"the row was changed or deleted by another program");
@@ -40,35 +40,6 @@ bool sameName(std::u16string_view a, std::u16string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(),
                       [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
-}
-
-/*
-** The value of column (1-based) of the statement's current row as text, read with SQLGetData
-** in pieces, or null. Every value comes back as text: the program reads text only, and the
-** driver converts other types.
-*/
-FieldValue readText(SQLHSTMT statement, SQLUSMALLINT column) {
-    std::u16string text;
-    std::array<SQLWCHAR, kReadChunk + 1> piece{};
-    for (;;) {
-        SQLLEN indicator = 0;
-        const SQLRETURN rc = SQLGetData(statement, column, SQL_C_WCHAR, piece.data(),
-                                        static_cast<SQLLEN>(sizeof piece), &indicator);
-        if (rc == SQL_NO_DATA)
-            return text;
-        checkOdbc(rc, SQL_HANDLE_STMT, statement);
-        if (indicator == SQL_NULL_DATA)
-            return FieldValue{};
-        // A piece that did not hold the rest comes back full, less its terminator.
-        const bool more = rc == SQL_SUCCESS_WITH_INFO &&
-                          (indicator == SQL_NO_TOTAL ||
-                           indicator >= static_cast<SQLLEN>(sizeof piece - sizeof(SQLWCHAR)));
-        const std::size_t units =
-            more ? kReadChunk : static_cast<std::size_t>(indicator) / sizeof(SQLWCHAR);
-        text += fromOdbcText(piece.data(), std::min(units, kReadChunk));
-        if (!more)
-            return text;
-    }
 }
 
 // The bookmark of the statement's current row.
@@ -187,10 +158,15 @@ class OdbcTableRows final : public TableRows {
     void remove(std::int64_t key) override;
     std::int64_t insert(const ColumnValues& values) override;
     void update(std::int64_t key, const ColumnValues& values) override;
-    void releaseReads() override { positioned_.reset(); }
+    void releaseReads() override {
+        positioned_.reset();
+        stepper_.release();
+    }
 
   private:
-    SQLHSTMT cursor() const { return cursor_.get(); }
+    SQLHSTMT cursor();
+    void describeColumns();
+    std::vector<std::int64_t> rowidKeys();
     OdbcDialect dialect() const { return connection_.dialect(); }
     // The index of column among the table's columns (0-based); DatabaseError when missing.
     std::size_t columnIndex(std::u16string_view column) const;
@@ -237,29 +213,27 @@ class OdbcTableRows final : public TableRows {
     // The stand-in's look-ups by rowid, one compiled statement per column (and one for
     // existence under the key SIZE_MAX).
     std::map<std::size_t, OdbcStatement> lookUps_;
+    OdbcRowStepper stepper_; // the stand-in's reads inside a read snapshot
 };
 
 OdbcTableRows::OdbcTableRows(OdbcConnection& connection, std::u16string_view table)
     : connection_(connection), quotedTable_(bracketIdentifier(table)),
-      cursor_(allocateOdbcHandle<SQL_HANDLE_STMT>(connection.handle())),
       hidden_(odbcHiddenColumns(connection.dialect())) {
-    SQLHSTMT statement = cursor();
-    auto set = [&](SQLINTEGER attribute, SQLULEN value) {
-        const SQLRETURN rc =
-            SQLSetStmtAttr(statement, attribute, reinterpret_cast<SQLPOINTER>(value), 0);
-        checkOdbc(rc, SQL_HANDLE_STMT, statement); // "option value changed" is a success
-    };
-    set(SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_KEYSET_DRIVEN);
-    set(SQL_ATTR_CONCURRENCY, SQL_CONCUR_VALUES);
-    set(SQL_ATTR_USE_BOOKMARKS, SQL_UB_VARIABLE);
-    checkOdbc(SQLSetStmtAttr(statement, SQL_ATTR_ROW_STATUS_PTR, &rowStatus_, 0), SQL_HANDLE_STMT,
-              statement);
-    std::u16string select = odbcSelectAll(dialect(), quotedTable_);
-    checkOdbc(SQLExecDirectW(statement, odbcText(select), SQL_NTS), SQL_HANDLE_STMT, statement);
+    describeColumns();
+    if (!odbcBookmarksAreRowids(dialect()))
+        (void)cursor();
+}
 
+// The table's columns, from "SELECT * FROM <table>" prepared but not run. A missing table
+// raises here or, with a driver that prepares lazily, when the cursor runs.
+void OdbcTableRows::describeColumns() {
+    OdbcStatement described = allocateOdbcHandle<SQL_HANDLE_STMT>(connection_.handle());
+    SQLHSTMT statement = described.get();
+    std::u16string select = u"SELECT * FROM " + quotedTable_;
+    checkOdbc(SQLPrepareW(statement, odbcText(select), SQL_NTS), SQL_HANDLE_STMT, statement);
     SQLSMALLINT count = 0;
     checkOdbc(SQLNumResultCols(statement, &count), SQL_HANDLE_STMT, statement);
-    for (SQLSMALLINT column = static_cast<SQLSMALLINT>(hidden_ + 1); column <= count; ++column) {
+    for (SQLSMALLINT column = 1; column <= count; ++column) {
         std::array<SQLWCHAR, 256> name{};
         SQLSMALLINT length = 0;
         SQLSMALLINT type = 0;
@@ -275,10 +249,60 @@ OdbcTableRows::OdbcTableRows(OdbcConnection& connection, std::u16string_view tab
 }
 
 /*
+** The keyset-driven cursor with bookmarks, run on first use: where bookmarks are rowids (the
+** stand-in), only a positioned change needs it.
+*/
+SQLHSTMT OdbcTableRows::cursor() {
+    if (cursor_.get() != nullptr)
+        return cursor_.get();
+    OdbcStatement opened = allocateOdbcHandle<SQL_HANDLE_STMT>(connection_.handle());
+    SQLHSTMT statement = opened.get();
+    auto set = [&](SQLINTEGER attribute, SQLULEN value) {
+        const SQLRETURN rc =
+            SQLSetStmtAttr(statement, attribute, reinterpret_cast<SQLPOINTER>(value), 0);
+        checkOdbc(rc, SQL_HANDLE_STMT, statement); // "option value changed" is a success
+    };
+    set(SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_KEYSET_DRIVEN);
+    set(SQL_ATTR_CONCURRENCY, SQL_CONCUR_VALUES);
+    set(SQL_ATTR_USE_BOOKMARKS, SQL_UB_VARIABLE);
+    checkOdbc(SQLSetStmtAttr(statement, SQL_ATTR_ROW_STATUS_PTR, &rowStatus_, 0), SQL_HANDLE_STMT,
+              statement);
+    std::u16string select = odbcSelectAll(dialect(), quotedTable_);
+    checkOdbc(SQLExecDirectW(statement, odbcText(select), SQL_NTS), SQL_HANDLE_STMT, statement);
+    cursor_ = std::move(opened);
+    return cursor_.get();
+}
+
+/*
+** Where bookmarks are rowids (the stand-in), the keys are read by a plain forward select of
+** the rowids, in rowid order, and the cursor is left for a positioned change.
+*/
+std::vector<std::int64_t> OdbcTableRows::rowidKeys() {
+    OdbcStatement select = allocateOdbcHandle<SQL_HANDLE_STMT>(connection_.handle());
+    std::u16string sql = u"SELECT rowid FROM " + quotedTable_ + u" ORDER BY rowid";
+    checkOdbc(SQLExecDirectW(select.get(), odbcText(sql), SQL_NTS), SQL_HANDLE_STMT, select.get());
+    std::int64_t rowid = 0;
+    SQLLEN length = 0;
+    checkOdbc(SQLBindCol(select.get(), 1, SQL_C_SBIGINT, &rowid, 0, &length), SQL_HANDLE_STMT,
+              select.get());
+    SQLRETURN rc = SQL_SUCCESS;
+    while (SQL_SUCCEEDED(rc = SQLFetch(select.get())))
+        bookmarks_.push_back(bookmarkOfRowid(rowid));
+    if (rc != SQL_NO_DATA)
+        throwOdbcError(SQL_HANDLE_STMT, select.get(), rc);
+    std::vector<std::int64_t> keys(bookmarks_.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        keys[i] = static_cast<std::int64_t>(i);
+    return keys;
+}
+
+/*
 ** Fetches every row once, keeping its bookmark: the keyset the set holds from now on. One
 ** pass, the bookmark column bound and nothing else read.
 */
 std::vector<std::int64_t> OdbcTableRows::keys() {
+    if (odbcBookmarksAreRowids(dialect()))
+        return rowidKeys();
     SQLHSTMT statement = cursor();
     bindBookmark();
     SQLRETURN rc = SQL_SUCCESS;
@@ -395,14 +419,24 @@ std::optional<FieldValue> OdbcTableRows::currentValue(std::int64_t key, std::siz
 
 std::optional<FieldValue> OdbcTableRows::read(std::int64_t key, std::u16string_view column) {
     const std::size_t index = columnIndex(column);
-    std::optional<FieldValue> value = currentValue(key, index);
+    std::optional<FieldValue> value =
+        connection_.reading() && !odbcCursorSeesChanges(dialect())
+            ? stepper_.read(connection_.handle(), quotedTable_, bracketIdentifier(columns_[index]),
+                            rowidOf(bookmark(key)))
+            : currentValue(key, index);
     if (value)
         remember(key, index, *value);
     return value;
 }
 
 bool OdbcTableRows::exists(std::int64_t key) {
-    return odbcCursorSeesChanges(dialect()) ? position(key) : lookUpExists(key);
+    if (odbcCursorSeesChanges(dialect()))
+        return position(key);
+    if (connection_.reading()) {
+        if (const std::optional<bool> known = stepper_.exists(rowidOf(bookmark(key))))
+            return *known;
+    }
+    return lookUpExists(key);
 }
 
 /*
@@ -523,9 +557,13 @@ void OdbcTableRows::update(std::int64_t key, const ColumnValues& values) {
         checkOdbc(rc, SQL_HANDLE_STMT, statement);
     } else {
         std::u16string assignments;
-        for (const auto& entry : values)
-            assignments +=
-                (assignments.empty() ? u"" : u",") + bracketIdentifier(entry.first) + u"=?";
+        // Built by appending: GCC 12 warns (-Wrestrict, falsely) about text put before a string.
+        for (const auto& entry : values) {
+            if (!assignments.empty())
+                assignments += u',';
+            assignments += bracketIdentifier(entry.first);
+            assignments += u"=?";
+        }
         runWithValues(u"UPDATE " + quotedTable_ + u" SET " + assignments + u" WHERE rowid=?",
                       values, rowidOf(bookmark(key)));
     }
@@ -571,7 +609,9 @@ std::int64_t OdbcTableRows::addByInsert(const ColumnValues& values) {
     std::u16string names;
     std::u16string marks;
     for (const auto& entry : values) {
-        names += (names.empty() ? u"" : u",") + bracketIdentifier(entry.first);
+        if (!names.empty())
+            names += u',';
+        names += bracketIdentifier(entry.first);
         marks += marks.empty() ? u"?" : u",?";
     }
     runWithValues(values.empty() ? u"INSERT INTO " + quotedTable_ + u" DEFAULT VALUES"
@@ -586,10 +626,7 @@ std::int64_t OdbcTableRows::addByInsert(const ColumnValues& values) {
     checkOdbc(SQLGetData(last.get(), 1, SQL_C_SBIGINT, &rowid, 0, nullptr), SQL_HANDLE_STMT,
               last.get());
     bookmarks_.push_back(bookmarkOfRowid(rowid));
-    SQLHSTMT statement = cursor();
-    SQLCloseCursor(statement);
-    std::u16string select = odbcSelectAll(dialect(), quotedTable_);
-    checkOdbc(SQLExecDirectW(statement, odbcText(select), SQL_NTS), SQL_HANDLE_STMT, statement);
+    cursor_.reset(); // run again when next needed, holding the new row
     return static_cast<std::int64_t>(bookmarks_.size() - 1);
 }
 
