@@ -4,15 +4,51 @@
 # 指纹仪管理软件 as their caption. The simulator and the sample-database maker come along in
 # demo/ (an installer component that is off unless chosen).
 #
+# What is delivered is built Release and stripped whatever this tree's build type: a Release
+# tree builds the three executables itself; any other tree builds them in a Release tree of its
+# own (delivery-release/ inside it) and delivers those.
+#
 # Both packages hold exactly the components named here: the build's other install rules (the
 # executables under their build names) are not part of the delivery.
-install(PROGRAMS $<TARGET_FILE:kestrel> DESTINATION . RENAME "指纹仪管理软件.exe"
+foreach(target kestrel kestrel-sim kestrel-sampledb)
+  target_link_options(${target} PRIVATE $<$<CONFIG:Release>:-s>)
+endforeach()
+
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  set(KESTREL_DELIVERY_BUILD_DIR ${CMAKE_BINARY_DIR})
+  set(KESTREL_DELIVERED_PROGRAM $<TARGET_FILE:kestrel>)
+  set(KESTREL_DELIVERED_SIM $<TARGET_FILE:kestrel-sim>)
+  set(KESTREL_DELIVERED_SAMPLEDB $<TARGET_FILE:kestrel-sampledb>)
+else()
+  include(ExternalProject)
+  set(KESTREL_DELIVERY_BUILD_DIR ${CMAKE_BINARY_DIR}/delivery-release)
+  set(KESTREL_DELIVERED_PROGRAM ${KESTREL_DELIVERY_BUILD_DIR}/src/app/kestrel.exe)
+  set(KESTREL_DELIVERED_SIM ${KESTREL_DELIVERY_BUILD_DIR}/src/app/kestrel-sim.exe)
+  set(KESTREL_DELIVERED_SAMPLEDB ${KESTREL_DELIVERY_BUILD_DIR}/tools/kestrel-sampledb.exe)
+  # Built with every build of this tree (its own build decides what is out of date), two jobs
+  # at most as everything here.
+  ExternalProject_Add(kestrel_delivery_build
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${KESTREL_DELIVERY_BUILD_DIR}
+    CMAKE_GENERATOR ${CMAKE_GENERATOR}
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=Release
+               -DKESTREL_SQLITE_DIR=${KESTREL_SQLITE_DIR} -DKESTREL_WERROR=${KESTREL_WERROR}
+               -DKESTREL_BUILD_TESTS=OFF -DKESTREL_BUILD_BENCH=OFF
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> -j2
+                  --target kestrel kestrel-sim kestrel-sampledb
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS ${KESTREL_DELIVERED_PROGRAM} ${KESTREL_DELIVERED_SIM}
+                     ${KESTREL_DELIVERED_SAMPLEDB})
+endif()
+install(PROGRAMS ${KESTREL_DELIVERED_PROGRAM} DESTINATION . RENAME "指纹仪管理软件.exe"
         COMPONENT delivered_program)
-install(TARGETS kestrel-sim kestrel-sampledb RUNTIME DESTINATION demo COMPONENT delivered_demo)
+install(PROGRAMS ${KESTREL_DELIVERED_SIM} ${KESTREL_DELIVERED_SAMPLEDB} DESTINATION demo
+        COMPONENT delivered_demo)
 
 set(CPACK_PACKAGE_NAME Kestrel)
 set(CPACK_PACKAGE_VENDOR "Kestrel developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "指纹管理: who may use the scanner by fingerprint")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "指纹管理：管理可用指纹使用扫描仪的用户")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Kestrel")
 set(CPACK_GENERATOR "NSIS;ZIP")
 set(CPACK_COMPONENTS_ALL delivered_program delivered_demo)
@@ -21,7 +57,10 @@ set(CPACK_COMPONENTS_ALL delivered_program delivered_demo)
 set(KESTREL_WINDOWS_PACKAGE "Kestrel-${PROJECT_VERSION}-win32")
 set(CPACK_PACKAGE_FILE_NAME ${KESTREL_WINDOWS_PACKAGE})
 
-# The installer. The shortcut's target lies in the installation folder itself, not in bin/.
+# The installer, from this project's own script (cmake/nsis/NSIS.template.in): Unicode, in
+# Simplified Chinese, no licence page, a finish page that can start the program, a version
+# record of its own. The shortcut's target lies in the installation folder itself, not in bin/.
+list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/nsis)
 set(CPACK_PACKAGE_EXECUTABLES "指纹仪管理软件;指纹管理")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
 set(CPACK_NSIS_DISPLAY_NAME "Kestrel 指纹管理")
@@ -29,12 +68,17 @@ set(CPACK_NSIS_PACKAGE_NAME "Kestrel")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES")
 set(CPACK_NSIS_MUI_ICON "${CMAKE_BINARY_DIR}/src/win32/kestrel.ico")
 set(CPACK_NSIS_MUI_UNIICON "${CMAKE_BINARY_DIR}/src/win32/kestrel.ico")
-set(CPACK_NSIS_INSTALLED_ICON_NAME "指纹仪管理软件.exe")
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_KESTREL_PROGRAM "指纹仪管理软件.exe")
+set(CPACK_KESTREL_PROGRAM_TITLE "指纹管理")
+set(CPACK_KESTREL_UNINSTALL_SHORTCUT "卸载指纹管理")
+set(CPACK_KESTREL_INSTALLER_DESCRIPTION "指纹管理 安装程序")
 set(CPACK_COMPONENT_DELIVERED_PROGRAM_DISPLAY_NAME "指纹管理")
+set(CPACK_COMPONENT_DELIVERED_PROGRAM_DESCRIPTION
+    "指纹管理程序：管理可用指纹使用扫描仪的用户。")
 set(CPACK_COMPONENT_DELIVERED_PROGRAM_REQUIRED ON)
-set(CPACK_COMPONENT_DELIVERED_DEMO_DISPLAY_NAME
-    "Demo: simulated reader and sample database maker")
+set(CPACK_COMPONENT_DELIVERED_DEMO_DISPLAY_NAME "演示：模拟指纹仪和示例数据库")
+set(CPACK_COMPONENT_DELIVERED_DEMO_DESCRIPTION
+    "不接指纹仪也能试用的模拟版程序，以及生成示例数据库的工具，装在 demo 文件夹中。")
 set(CPACK_COMPONENT_DELIVERED_DEMO_DISABLED ON)
 
 # The zip: one archive of the same components, under one top folder. The top folder is for

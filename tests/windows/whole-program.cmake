@@ -55,8 +55,10 @@ set(KESTREL_PACKAGES_DIR ${CMAKE_CURRENT_BINARY_DIR}/packages)
 add_test(NAME windows_packages
          COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
                  -DOUT=${KESTREL_PACKAGES_DIR} -DPACKAGE=${KESTREL_WINDOWS_PACKAGE}
-                 -DPROGRAM=$<TARGET_FILE:kestrel> -DSIM=$<TARGET_FILE:kestrel-sim>
-                 -DSAMPLEDB=$<TARGET_FILE:kestrel-sampledb>
+                 -DPROGRAM=${KESTREL_DELIVERED_PROGRAM} -DSIM=${KESTREL_DELIVERED_SIM}
+                 -DSAMPLEDB=${KESTREL_DELIVERED_SAMPLEDB}
+                 -DDELIVERY_BUILD_DIR=${KESTREL_DELIVERY_BUILD_DIR} -DOBJDUMP=${CMAKE_OBJDUMP}
+                 "-DCHECK_VERSION_RECORDS=${KESTREL_CHECK_VERSION_RECORDS}"
                  -P ${PROJECT_SOURCE_DIR}/cmake/check-windows-packages.cmake)
 set_tests_properties(windows_packages PROPERTIES FIXTURES_SETUP windows_packages TIMEOUT 600)
 

@@ -478,6 +478,9 @@ run_delivery() {
         rm -rf "$folder" "$menu"
     fi
 
+    # A key that an installer of an earlier build left in this prefix would hide one left now.
+    "$wine" reg delete 'HKLM\Software\Kestrel developers' /f </dev/null >/dev/null 2>&1 || true
+
     step "a silent installation"
     timeout 120 "$wine" "$installer" /S </dev/null >"$work/install.log" 2>&1 ||
         fail "the installer failed: $(cat "$work/install.log")"
@@ -487,7 +490,9 @@ run_delivery() {
     [ -f "$menu/指纹管理.lnk" ] || fail "no Start-menu shortcut $menu/指纹管理.lnk"
     link_names "$menu/指纹管理.lnk" 指纹仪管理软件.exe ||
         fail "the shortcut 指纹管理 does not lead to 指纹仪管理软件.exe"
-    echo "checked: 指纹仪管理软件.exe, the uninstaller and the shortcut 指纹管理 installed"
+    [ -f "$menu/卸载指纹管理.lnk" ] || fail "no Start-menu shortcut $menu/卸载指纹管理.lnk"
+    echo "checked: 指纹仪管理软件.exe, the uninstaller and the shortcuts 指纹管理 and 卸载指纹管理 installed"
+
 
     step "the installed program's message-box caption"
     check_caption "$folder/指纹仪管理软件.exe" 指纹仪管理软件
@@ -498,7 +503,14 @@ run_delivery() {
         fail "the uninstaller failed: $(cat "$work/uninstall.log")"
     await "the uninstaller to remove the program" test ! -e "$folder/指纹仪管理软件.exe"
     await "the uninstaller to remove the shortcut" test ! -e "$menu/指纹管理.lnk"
-    echo "checked: the program and its shortcut removed"
+    await "the uninstaller to remove the Start-menu folder" test ! -e "$menu"
+    await "the uninstaller to remove the installation folder" test ! -e "$folder"
+    local key
+    for key in 'HKLM\Software\Kestrel developers' \
+               'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kestrel'; do
+        ! "$wine" reg query "$key" </dev/null >/dev/null 2>&1 || fail "the registry key $key is left"
+    done
+    echo "checked: the program, its folder, its shortcuts and its registry keys removed"
     step "passed"
 }
 
