@@ -2,6 +2,8 @@
 // (sqlite_values.h).
 #include "db/sqlite_values.h"
 
+#include "db/enclosed_text.h"
+
 #include "db/utf8_text.h"
 
 #include <sqlite3.h>
@@ -58,14 +60,7 @@ FieldValue columnValue(sqlite3_stmt* statement, int index, bool storedAsUtf8) {
 }
 
 std::u16string quoteIdentifier(std::u16string_view name) {
-    std::u16string quoted = u"\"";
-    for (char16_t c : name) {
-        quoted += c;
-        if (c == u'"')
-            quoted += u'"';
-    }
-    quoted += u'"';
-    return quoted;
+    return enclosedText(name, u'"', u'"');
 }
 
 } // namespace kestrel

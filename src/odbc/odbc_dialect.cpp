@@ -1,6 +1,8 @@
 // The stand-in driver's differences from the Access driver (odbc_dialect.h).
 #include "odbc/odbc_dialect.h"
 
+#include "db/enclosed_text.h"
+
 namespace kestrel {
 
 namespace {
@@ -12,13 +14,7 @@ std::u16string braced(std::u16string_view value) {
     if (value.find_first_of(u";{}[]()=,?*!@") == std::u16string_view::npos && !value.empty() &&
         value.front() != u' ' && value.back() != u' ')
         return std::u16string(value);
-    std::u16string text = u"{";
-    for (char16_t c : value) {
-        text += c;
-        if (c == u'}')
-            text += u'}';
-    }
-    return text + u"}";
+    return enclosedText(value, u'{', u'}');
 }
 
 } // namespace
@@ -68,13 +64,7 @@ bool odbcUpdatesThroughCursor(OdbcDialect dialect) {
 }
 
 std::u16string bracketIdentifier(std::u16string_view name) {
-    std::u16string text = u"[";
-    for (char16_t c : name) {
-        text += c;
-        if (c == u']')
-            text += u']';
-    }
-    return text + u"]";
+    return enclosedText(name, u'[', u']');
 }
 
 } // namespace kestrel
