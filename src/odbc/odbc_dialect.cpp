@@ -37,32 +37,6 @@ std::u16string odbcConnectionText(const OdbcDriver& driver, std::u16string_view 
     return text;
 }
 
-std::u16string odbcSelectAll(OdbcDialect dialect, std::u16string_view quotedTable) {
-    if (dialect == OdbcDialect::SqliteStandIn)
-        return u"SELECT rowid, * FROM " + std::u16string(quotedTable);
-    return u"SELECT * FROM " + std::u16string(quotedTable);
-}
-
-int odbcHiddenColumns(OdbcDialect dialect) {
-    return dialect == OdbcDialect::SqliteStandIn ? 1 : 0;
-}
-
-bool odbcBookmarksAreRowids(OdbcDialect dialect) {
-    return dialect == OdbcDialect::SqliteStandIn;
-}
-
-bool odbcCursorSeesChanges(OdbcDialect dialect) {
-    return dialect == OdbcDialect::Access;
-}
-
-bool odbcAddsThroughCursor(OdbcDialect dialect) {
-    return dialect == OdbcDialect::Access;
-}
-
-bool odbcUpdatesThroughCursor(OdbcDialect dialect) {
-    return dialect == OdbcDialect::Access;
-}
-
 std::u16string bracketIdentifier(std::u16string_view name) {
     return enclosedText(name, u'[', u']');
 }
