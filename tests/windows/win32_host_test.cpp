@@ -14,6 +14,7 @@
 #include "ui/message_service.h"
 #include "ui/sleeper.h"
 #include "users/main_window.h"
+#include "win32/iconic_paint.h"
 #include "win32/win32_window_system.h"
 
 #include "modal_steps.h"
@@ -558,4 +559,24 @@ TEST_CASE("the main window's icons, big and small, and its painting while minimi
         SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watch.dialogProc));
     });
     CHECK(run.stepsRan);
+}
+
+TEST_CASE("a minimised window's icon is centred with the halves rounded up") {
+    struct Case {
+        SIZE client;
+        SIZE icon;
+        POINT expected;
+    };
+    const std::vector<Case> cases = {
+        {{32, 32}, {32, 32}, {0, 0}},    {{36, 40}, {32, 32}, {2, 4}},
+        {{37, 41}, {32, 32}, {3, 5}},    {{33, 33}, {32, 32}, {1, 1}},
+        {{160, 0}, {32, 32}, {64, -15}}, {{0, 0}, {48, 48}, {-23, -23}},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.client.cx);
+        CAPTURE(c.client.cy);
+        const POINT corner = iconicIconPosition(c.client, c.icon);
+        CHECK(corner.x == c.expected.x);
+        CHECK(corner.y == c.expected.y);
+    }
 }
