@@ -5,6 +5,7 @@
 #include "ui/dialog_template.h"
 #include "ui/system_menu.h"
 #include "win32/dialog_template_bytes.h"
+#include "win32/iconic_paint.h"
 #include "win32/window_centring.h"
 
 #include <algorithm>
@@ -147,10 +148,7 @@ void Win32DialogHost::onCommand(int id, int code) {
     }
 }
 
-/*
-** While the window is minimised it shows icon 128 centred in its client area, with the +1
-** rounding of integer division: x = (width - icon width + 1) / 2, the same for y.
-*/
+// While the window is minimised it shows icon 128 centred in its client area (iconic_paint.h).
 bool Win32DialogHost::paintIconic() {
     if (!IsIconic(window_) || bigIcon_ == nullptr)
         return false;
@@ -161,9 +159,9 @@ bool Win32DialogHost::paintIconic() {
     const int iconHeight = GetSystemMetrics(SM_CYICON);
     RECT client;
     GetClientRect(window_, &client);
-    const int x = (client.right - client.left - iconWidth + 1) / 2;
-    const int y = (client.bottom - client.top - iconHeight + 1) / 2;
-    DrawIcon(dc, x, y, bigIcon_);
+    const POINT corner = iconicIconPosition(
+        SIZE{client.right - client.left, client.bottom - client.top}, SIZE{iconWidth, iconHeight});
+    DrawIcon(dc, corner.x, corner.y, bigIcon_);
     EndPaint(window_, &paint);
     return true;
 }

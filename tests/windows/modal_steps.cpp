@@ -1,65 +1,101 @@
-// Test steps inside a dialog's modal run (modal_steps.h), started by a thread timer that the
-// dialog manager's own message loop dispatches.
+// Test steps inside the dialog manager's modal loops (modal_steps.h), called by thread timers
+// that every such loop dispatches.
 #include "modal_steps.h"
 
 #include "ui/cdialog.h"
 #include "win32/win32_window_system.h"
 
 #include <map>
+#include <utility>
 
 namespace kestrel_test {
 
 namespace {
 
-struct PendingRun {
-    kestrel::CDialog* dialog;
-    const std::function<void(HWND)>* steps;
-    DWORD waited = 0;
-    bool ran = false;
-};
-
-// The runs waiting for their window, by the id of the timer that watches each.
-std::map<UINT_PTR, PendingRun*>& pendingRuns() {
-    static std::map<UINT_PTR, PendingRun*> runs;
-    return runs;
-}
-
 constexpr UINT kTickMs = 20;
-constexpr DWORD kGiveUpMs = 10000;
+constexpr ULONGLONG kGiveUpMs = 10000;
 
-void CALLBACK onTick(HWND, UINT, UINT_PTR timer, DWORD) {
-    const auto found = pendingRuns().find(timer);
-    if (found == pendingRuns().end())
-        return;
-    PendingRun& run = *found->second;
-    // The dialog manager shows a dialog once its queue is first empty, after the window exists.
-    HWND window = kestrel::win32WindowOf(*run.dialog);
-    if (window != nullptr && !IsWindowVisible(window))
-        window = nullptr;
-    if (window == nullptr && (run.waited += kTickMs) < kGiveUpMs)
-        return;
-    KillTimer(nullptr, timer);
-    pendingRuns().erase(found);
-    if (window != nullptr) {
-        run.ran = true;
-        (*run.steps)(window);
-    }
-    if (window == nullptr || IsWindowVisible(window))
-        run.dialog->EndDialog(IDCANCEL);
+// The steps still repeating, by the id of their timer.
+std::map<UINT_PTR, RepeatedStep*>& repeatingSteps() {
+    static std::map<UINT_PTR, RepeatedStep*> steps;
+    return steps;
 }
 
 } // namespace
 
-bool runWithSteps(kestrel::CDialog& dialog, const std::function<void(HWND window)>& steps) {
-    PendingRun run{&dialog, &steps};
-    const UINT_PTR timer = SetTimer(nullptr, 0, kTickMs, onTick);
-    if (timer == 0)
-        return false;
-    pendingRuns()[timer] = &run;
-    dialog.DoModal();
-    if (pendingRuns().erase(timer) > 0)
-        KillTimer(nullptr, timer);
-    return run.ran;
+RepeatedStep::RepeatedStep(std::function<bool()> step, DWORD giveUpMs)
+    : step_(std::move(step)), giveUpMs_(giveUpMs) {
+    timer_ = SetTimer(nullptr, 0, kTickMs, &RepeatedStep::onTick);
+    if (timer_ != 0)
+        repeatingSteps()[timer_] = this;
+}
+
+RepeatedStep::~RepeatedStep() {
+    stop();
+}
+
+void RepeatedStep::stop() {
+    if (timer_ == 0)
+        return;
+    KillTimer(nullptr, timer_);
+    repeatingSteps().erase(timer_);
+    timer_ = 0;
+}
+
+void CALLBACK RepeatedStep::onTick(HWND, UINT, UINT_PTR timer, DWORD) {
+    const auto found = repeatingSteps().find(timer);
+    if (found == repeatingSteps().end())
+        return;
+    RepeatedStep& self = *found->second;
+    // Stopped first: the step may run a loop of its own, which would call it again.
+    self.waited_ += kTickMs;
+    const bool giveUp = self.giveUpMs_ != 0 && self.waited_ >= self.giveUpMs_;
+    KillTimer(nullptr, timer);
+    repeatingSteps().erase(found);
+    self.timer_ = 0;
+    self.done_ = self.step_();
+    if (!self.done_ && !giveUp) {
+        self.timer_ = SetTimer(nullptr, 0, kTickMs, &RepeatedStep::onTick);
+        if (self.timer_ != 0)
+            repeatingSteps()[self.timer_] = &self;
+    }
+}
+
+RunOutcome runWithSteps(kestrel::CDialog& dialog, const std::function<void(HWND window)>& steps,
+                        Ending ending) {
+    RunOutcome outcome;
+    bool stepsDone = false;
+    // The dialog manager shows a dialog once its queue is first empty, after the window exists.
+    RepeatedStep start([&] {
+        const HWND window = kestrel::win32WindowOf(dialog);
+        if (window == nullptr || !IsWindowVisible(window))
+            return false;
+        outcome.stepsRan = true;
+        steps(window);
+        stepsDone = true;
+        if (ending == Ending::AfterSteps && IsWindowVisible(window))
+            dialog.EndDialog(IDCANCEL);
+        return true;
+    });
+    // Ends a run whose window never showed, or that is still going 10 s after steps that
+    // were to end it.
+    ULONGLONG deadline = 0;
+    RepeatedStep watchdog(
+        [&] {
+            if (!outcome.stepsRan && start.repeating())
+                return false;
+            if (outcome.stepsRan && !stepsDone)
+                return false; // the steps are running (perhaps a dialog of their own)
+            if (deadline == 0)
+                deadline = GetTickCount64() + (outcome.stepsRan ? kGiveUpMs : 0);
+            if (GetTickCount64() < deadline)
+                return false;
+            dialog.EndDialog(kGaveUpResult);
+            return true;
+        },
+        0);
+    outcome.result = dialog.DoModal();
+    return outcome;
 }
 
 } // namespace kestrel_test

@@ -148,6 +148,28 @@ expect_windows() {
         "expected: [$(echo "$want" | paste -sd,)]"
 }
 
+# The centre of window $1, "x y", in screen pixels.
+window_centre() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    echo "$((X + WIDTH / 2)) $((Y + HEIGHT / 2))"
+}
+screen_centre() {
+    local width height
+    read -r width height <<<"$(xdotool getdisplaygeometry)"
+    echo "$((width / 2)) $((height / 2))"
+}
+# Window $1 (named $2 in the failure) must be centred on the point $3, "x y", within 2 pixels
+# (the halves of odd sizes round). The X window is the client area: with $4 set, its centre may
+# lie up to $4 pixels lower, half the caption that the centred window has above it.
+expect_centred() {
+    local cx cy px py below=${4:-0}
+    read -r cx cy <<<"$(window_centre "$1")"
+    read -r px py <<<"$3"
+    ((cx - px <= 2 && px - cx <= 2 && cy - py <= below + 2 && py - cy <= 2)) ||
+        fail "$2 is centred on ($cx, $cy), not on ($px, $py)"
+}
+
 # Keys go to the window with the keyboard focus; without a window manager the window must be
 # given it first.
 keys() {
@@ -323,6 +345,9 @@ run_session() {
     local login
     login=$(AWAIT_SECONDS=$start_deadline_seconds await_window "$login_title")
     screenshot "$login" login
+    # The first window opens centred on the screen (without a taskbar, the whole screen is the
+    # work area), every other one over its owner while the owner shows.
+    expect_centred "$login" "the login dialog" "$(screen_centre)" 20
     # Focus starts in the name box: password box, 登录, 修改登录信息.
     keys "$login" Tab Tab Tab space
 
@@ -330,6 +355,7 @@ run_session() {
     local change
     change=$(await_window "$change_title")
     screenshot "$change" login-modify
+    expect_centred "$change" "the change dialog" "$(window_centre "$login")"
     type_text "$change" "$new_name"
     keys "$change" Tab
     type_text "$change" 123456
@@ -356,6 +382,8 @@ run_session() {
     main=$(await_window "$main_title")
     await_closed "$login" "$login_title"
     expect_windows "$main_title"
+    # Its owner, the login dialog, is hidden: the main window opens on the screen.
+    expect_centred "$main" "the main window" "$(screen_centre)" 20
     await_rows "the switch still on" "$switch_rows" open
 
     step "the switch off and on"

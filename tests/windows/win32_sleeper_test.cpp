@@ -174,7 +174,8 @@ TEST_CASE("a pause handles painting, timers, posted and sent messages and keeps 
          false},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        const std::string caseName = c.name;
+        CAPTURE(caseName);
         Probe probe;
         HWND window = createProbeWindow(probe);
         pumpAfterPause(probe, WM_PAINT); // the first painting, before anything is looked at

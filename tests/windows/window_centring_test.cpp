@@ -14,6 +14,7 @@
 #include <windows.h>
 
 using namespace kestrel;
+using kestrel_test::RunOutcome;
 using kestrel_test::runWithSteps;
 
 namespace {
@@ -79,7 +80,8 @@ TEST_CASE("a centred position keeps the window inside the work area") {
          {0, 0}},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        const std::string caseName = c.name;
+        CAPTURE(caseName);
         const POINT corner = centredPosition(c.window, c.centre, c.area);
         CHECK(corner.x == c.expected.x);
         CHECK(corner.y == c.expected.y);
@@ -91,18 +93,18 @@ TEST_CASE("the first window opens centred on the work area, a dialog over it cen
     CDialog login(kLoginTemplate);
     CDialog change(kLoginModifyTemplate);
     RECT loginRect{};
-    bool changeRan = false;
-    const bool loginRan = runWithSteps(login, [&](HWND loginWindow) {
+    RunOutcome changeRun;
+    const RunOutcome loginRun = runWithSteps(login, [&](HWND loginWindow) {
         CHECK(GetWindow(loginWindow, GW_OWNER) == nullptr);
         checkCentredOn(loginWindow, primaryWorkArea());
         loginRect = windowRect(loginWindow);
-        changeRan = runWithSteps(change, [&](HWND changeWindow) {
+        changeRun = runWithSteps(change, [&](HWND changeWindow) {
             CHECK(GetWindow(changeWindow, GW_OWNER) == loginWindow);
             checkCentredOn(changeWindow, loginRect);
         });
     });
-    CHECK(loginRan);
-    CHECK(changeRan);
+    CHECK(loginRun.stepsRan);
+    CHECK(changeRun.stepsRan);
 }
 
 TEST_CASE("the main window opens on the work area once the login dialog is hidden, the About "
@@ -111,9 +113,9 @@ TEST_CASE("the main window opens on the work area once the login dialog is hidde
     CDialog login(kLoginTemplate);
     CDialog mainWindow(kMainTemplate);
     CDialog about(kAboutTemplate);
-    bool mainRan = false;
-    bool aboutRan = false;
-    const bool loginRan = runWithSteps(login, [&](HWND loginWindow) {
+    RunOutcome mainRun;
+    RunOutcome aboutRun;
+    const RunOutcome loginRun = runWithSteps(login, [&](HWND loginWindow) {
         // Moved off the centre, so that a main window centred over the hidden login dialog
         // would show it.
         SetWindowPos(loginWindow, nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
@@ -121,36 +123,37 @@ TEST_CASE("the main window opens on the work area once the login dialog is hidde
         // window runs from inside its handler.
         login.EndDialog(IDOK);
         CHECK(!IsWindowVisible(loginWindow));
-        mainRan = runWithSteps(mainWindow, [&](HWND mainHandle) {
+        mainRun = runWithSteps(mainWindow, [&](HWND mainHandle) {
             checkCentredOn(mainHandle, primaryWorkArea());
             const RECT mainRect = windowRect(mainHandle);
-            aboutRan = runWithSteps(about, [&](HWND aboutWindow) {
+            aboutRun = runWithSteps(about, [&](HWND aboutWindow) {
                 CHECK(GetWindow(aboutWindow, GW_OWNER) == mainHandle);
                 checkCentredOn(aboutWindow, mainRect);
             });
         });
     });
-    CHECK(loginRan);
-    CHECK(mainRan);
-    CHECK(aboutRan);
+    CHECK(loginRun.stepsRan);
+    CHECK(mainRun.stepsRan);
+    CHECK(aboutRun.stepsRan);
 }
 
 TEST_CASE("a dialog over an owner near the screen's corner stays wholly on the work area") {
     installWin32WindowSystem();
     CDialog login(kLoginTemplate);
     CDialog change(kLoginModifyTemplate);
-    bool changeRan = false;
-    runWithSteps(login, [&](HWND loginWindow) {
+    RunOutcome changeRun;
+    const RunOutcome loginRun = runWithSteps(login, [&](HWND loginWindow) {
         const RECT area = primaryWorkArea();
         const RECT rect = windowRect(loginWindow);
         // The owner's bottom-right quarter off the screen.
         SetWindowPos(loginWindow, nullptr, area.right - (rect.right - rect.left) / 2,
                      area.bottom - (rect.bottom - rect.top) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        changeRan = runWithSteps(change, [&](HWND changeWindow) {
+        changeRun = runWithSteps(change, [&](HWND changeWindow) {
             const RECT changeRect = windowRect(changeWindow);
             CHECK(changeRect.right == area.right);
             CHECK(changeRect.bottom == area.bottom);
         });
     });
-    CHECK(changeRan);
+    CHECK(changeRun.stepsRan);
+    CHECK(loginRun.stepsRan);
 }

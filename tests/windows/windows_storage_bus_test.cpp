@@ -199,7 +199,8 @@ TEST_CASE("a drive that cannot be opened or asked is remembered with the reason 
         {"a request that fails otherwise", 0, ERROR_INVALID_FUNCTION, RefusalReason::IoError},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        const std::string caseName = c.name;
+        CAPTURE(caseName);
         Recorder recorder;
         if (c.openError != 0)
             recorder.openErrorOf[L"\\\\.\\E:"] = c.openError;

@@ -1,0 +1,34 @@
+// kestrel-bench-startup-floor.exe: the least a Win32 program does to show the login dialog: the
+// same in-memory template (texts, font, sizes, styles) run by DialogBoxIndirectParamW with a
+// dialog procedure that only lets it close, and the same resources (icon, manifest) as the
+// program. No window system, services, handlers or database.
+#include "ui/dialog_template.h"
+#include "win32/dialog_template_bytes.h"
+
+#include <cstring>
+#include <vector>
+#include <windows.h>
+
+namespace {
+
+INT_PTR CALLBACK closeOnly(HWND window, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG)
+        return TRUE;
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(window, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    const std::vector<std::uint8_t> bytes =
+        kestrel::dialogTemplateBytes(kestrel::dialogTemplate(kestrel::kLoginTemplate));
+    // The dialog manager wants the template 4-byte aligned.
+    std::vector<std::uint32_t> aligned((bytes.size() + 3) / 4);
+    std::memcpy(aligned.data(), bytes.data(), bytes.size());
+    return static_cast<int>(DialogBoxIndirectParamW(
+        instance, reinterpret_cast<LPCDLGTEMPLATEW>(aligned.data()), nullptr, closeOnly, 0));
+}
