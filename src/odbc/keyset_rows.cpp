@@ -19,6 +19,7 @@ DatabaseError rowChanged() {
 
 std::vector<std::int64_t> KeysetRows::keys() {
     bookmarks_ = cursor_->bookmarks();
+    seen_.assign(bookmarks_.size(), {});
     std::vector<std::int64_t> keys(bookmarks_.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
         keys[i] = static_cast<std::int64_t>(i);
@@ -43,7 +44,7 @@ std::optional<FieldValue> KeysetRows::read(std::int64_t key, std::u16string_view
     const std::size_t index = columnIndex(column);
     std::optional<FieldValue> value = cursor_->value(bookmark(key), index, reading_);
     if (value)
-        seen_[key][index] = *value;
+        seen_[static_cast<std::size_t>(key)][index] = *value;
     return value;
 }
 
@@ -54,10 +55,7 @@ bool KeysetRows::exists(std::int64_t key) {
 void KeysetRows::checkPositioned(std::int64_t key) {
     if (!cursor_->standOn(bookmark(key)) || cursor_->positionedBookmark() != bookmark(key))
         throw rowChanged();
-    const auto seen = seen_.find(key);
-    if (seen == seen_.end())
-        return;
-    for (const auto& [index, value] : seen->second) {
+    for (const auto& [index, value] : seen_[static_cast<std::size_t>(key)]) {
         const std::optional<FieldValue> now = cursor_->positionedValue(index);
         if (!now || *now != value)
             throw rowChanged();
@@ -67,12 +65,12 @@ void KeysetRows::checkPositioned(std::int64_t key) {
 // A row already gone (deleted by another program) needs no delete: it is gone either way.
 void KeysetRows::remove(std::int64_t key) {
     if (!cursor_->exists(bookmark(key), false)) {
-        seen_.erase(key);
+        seen_[static_cast<std::size_t>(key)].clear();
         return;
     }
     checkPositioned(key);
     cursor_->deletePositioned();
-    seen_.erase(key);
+    seen_[static_cast<std::size_t>(key)].clear();
 }
 
 void KeysetRows::update(std::int64_t key, const ColumnValues& values) {
@@ -86,13 +84,14 @@ void KeysetRows::update(std::int64_t key, const ColumnValues& values) {
     cursor_->updatePositioned(values);
     // What the set wrote is what it has now read of the row.
     for (const auto& entry : values)
-        seen_[key][columnIndex(entry.first)] = FieldValue{entry.second};
+        seen_[static_cast<std::size_t>(key)][columnIndex(entry.first)] = FieldValue{entry.second};
 }
 
 std::int64_t KeysetRows::insert(const ColumnValues& values) {
     for (const auto& entry : values)
         (void)columnIndex(entry.first);
     bookmarks_.push_back(cursor_->add(values));
+    seen_.emplace_back();
     return static_cast<std::int64_t>(bookmarks_.size() - 1);
 }
 

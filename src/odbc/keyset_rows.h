@@ -42,8 +42,8 @@ class KeysetRows final : public TableRows {
     std::unique_ptr<BookmarkCursor> cursor_;
     const bool& reading_;
     std::vector<Bookmark> bookmarks_; // a key is an index here
-    // What the set has read of each row since it opened, by column index.
-    std::map<std::int64_t, std::map<std::size_t, FieldValue>> seen_;
+    // What the set has read of each row since it opened, by key, then by column index.
+    std::vector<std::map<std::size_t, FieldValue>> seen_;
 };
 
 } // namespace kestrel
