@@ -592,6 +592,18 @@ link_names() {
     od -An -tx1 "$1" | tr -d ' \n' | grep -q "$pattern"
 }
 
+# The shortcut $1 leads, in Unicode, to the file $3 in the Windows folder $2 and starts in $2.
+# Wine itself cannot start it under a locale whose code page lacks the file name's characters:
+# its shell runs the shortcut's ANSI local path (the code page's "?" in place of each Chinese
+# character), never the item list that Windows' shell runs.
+check_shortcut() {
+    local output
+    output=$(python3 "$(dirname "$0")/check-shortcut.py" "$1" "$2\\$3" "$2" 2>&1) ||
+        fail "the shortcut $(basename "$1") does not lead to $2\\$3: $output"
+    echo "$output"
+    echo "checked: the shortcut $(basename "$1") leads to $2\\$3 (Unicode item list)"
+}
+
 run_delivery() {
     wine=$1
     local installer=$2
@@ -624,6 +636,7 @@ run_delivery() {
     [ -f "$menu/指纹管理.lnk" ] || fail "no Start-menu shortcut $menu/指纹管理.lnk"
     link_names "$menu/指纹管理.lnk" 指纹仪管理软件.exe ||
         fail "the shortcut 指纹管理 does not lead to 指纹仪管理软件.exe"
+    check_shortcut "$menu/指纹管理.lnk" "$(windows_variable ProgramFiles)\Kestrel" 指纹仪管理软件.exe
     [ -f "$menu/卸载指纹管理.lnk" ] || fail "no Start-menu shortcut $menu/卸载指纹管理.lnk"
     echo "checked: 指纹仪管理软件.exe, the uninstaller and the shortcuts 指纹管理 and 卸载指纹管理 installed"
 
