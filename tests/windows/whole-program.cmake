@@ -80,10 +80,16 @@ add_test(NAME windows_packages
                  -P ${PROJECT_SOURCE_DIR}/cmake/check-windows-packages.cmake)
 set_tests_properties(windows_packages PROPERTIES FIXTURES_SETUP windows_packages TIMEOUT 600)
 
+# The Start-menu shortcut is opened as Windows' shell opens it (its item list run), by a helper:
+# Wine's own start command runs a shortcut's ANSI path, which under C.UTF-8 names no file.
+add_executable(kestrel-open-shortcut open_shortcut.cpp)
+target_link_libraries(kestrel-open-shortcut PRIVATE kestrel_windows_options ole32 shell32 uuid)
+set_target_properties(kestrel-open-shortcut PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                                                       ${KESTREL_WINDOWS_TEST_DIR})
 add_test(NAME windows_delivery
          COMMAND ${KESTREL_WHOLE_PROGRAM} delivery ${KESTREL_WINE}
                  ${KESTREL_PACKAGES_DIR}/${KESTREL_WINDOWS_PACKAGE}.exe
-                 ${CMAKE_CURRENT_BINARY_DIR}/delivery)
+                 ${CMAKE_CURRENT_BINARY_DIR}/delivery $<TARGET_FILE:kestrel-open-shortcut>)
 set_tests_properties(windows_delivery PROPERTIES
     FIXTURES_REQUIRED "wine_server;windows_packages" ENVIRONMENT "${KESTREL_WINE_ENV}"
     TIMEOUT 300 RESOURCE_LOCK kestrel_wine_database)

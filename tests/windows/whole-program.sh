@@ -13,9 +13,10 @@
 #     On a fresh sample database: 添加 while another Windows process holds an exclusive lock
 #     on the file, then its write lock, says so after the busy time-out and stores nothing;
 #     once the lock is released, the next 添加 stores the user.
-#   whole-program.sh delivery <wine> <installer.exe> <work folder>
+#   whole-program.sh delivery <wine> <installer.exe> <work folder> <kestrel-open-shortcut.exe>
 #     The installer run silently: the program as 指纹仪管理软件.exe in Program Files, the
-#     uninstaller, the Start-menu shortcut 指纹管理; the installed program, without a database,
+#     uninstaller, the Start-menu shortcut 指纹管理, which leads to the program in Unicode and,
+#     opened as Windows' shell opens it, starts it; the installed program, without a database,
 #     shows "数据库连接失败!" in a framework box captioned 指纹仪管理软件; the uninstaller
 #     removes program and shortcut.
 #
@@ -604,10 +605,33 @@ check_shortcut() {
     echo "checked: the shortcut $(basename "$1") leads to $2\\$3 (Unicode item list)"
 }
 
+# The process of the installed program, started otherwise than by start_program: its pid.
+installed_program_pid() { pgrep -f '\\Kestrel\\指纹仪管理软件\.exe' | head -n1; }
+installed_program_running() { [ -n "$(installed_program_pid)" ]; }
+
+# The Start-menu shortcut $1 opened as Windows' shell opens it, by kestrel-open-shortcut.exe
+# ($2): under this locale (C.UTF-8) the installed program must start and show its login dialog;
+# Esc ends it.
+start_from_shortcut() {
+    local shortcut=$1 opener=$2
+    "$wine" "$opener" "$("$wine" winepath -w "$shortcut" 2>/dev/null | tr -d '\r')" \
+        </dev/null >"$work/open-shortcut.log" 2>&1 ||
+        fail "the shortcut cannot be opened: $(cat "$work/open-shortcut.log")"
+    local login
+    login=$(AWAIT_SECONDS=$start_deadline_seconds await_window "$login_title")
+    installed_program_running || fail "the login dialog is not the installed program's"
+    expect_windows "$login_title"
+    echo "checked: the shortcut started the installed program under LANG=${LANG:-}"
+    keys "$login" Escape
+    await_closed "$login" "$login_title"
+    await "the program started from the shortcut to end" eval '! installed_program_running'
+}
+
 run_delivery() {
     wine=$1
     local installer=$2
     work=$3
+    local opener=$4
     mkdir -p "$work"
     start_x_server
 
@@ -640,6 +664,9 @@ run_delivery() {
     [ -f "$menu/卸载指纹管理.lnk" ] || fail "no Start-menu shortcut $menu/卸载指纹管理.lnk"
     echo "checked: 指纹仪管理软件.exe, the uninstaller and the shortcuts 指纹管理 and 卸载指纹管理 installed"
 
+
+    step "the program started from its Start-menu shortcut"
+    start_from_shortcut "$menu/指纹管理.lnk" "$opener"
 
     step "the installed program's message-box caption"
     check_caption "$folder/指纹仪管理软件.exe" 指纹仪管理软件
