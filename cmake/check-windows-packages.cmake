@@ -142,9 +142,9 @@ foreach(file ${delivered})
   string(FIND "${script}" "Delete \"$INSTDIR\\${windows_path}\"" at)
   check(IF at GREATER -1 MESSAGE "the NSIS script does not list ${file}")
 endforeach()
-# CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\指纹管理.lnk" "$INSTDIR\.\指纹仪管理软件.exe"
+# CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\指纹管理.lnk" "$INSTDIR\指纹仪管理软件.exe"
 set(link "\\$SMPROGRAMS\\\\\\$STARTMENU_FOLDER\\\\指纹管理\\.lnk")
-set(target "\\$INSTDIR\\\\(\\.\\\\)?指纹仪管理软件\\.exe")
+set(target "\\$INSTDIR\\\\指纹仪管理软件\\.exe")
 string(REGEX MATCH "CreateShortCut \"${link}\" \"${target}\"" shortcut "${script}")
 check(IF shortcut MESSAGE "the NSIS script creates no Start-menu shortcut 指纹管理 to the program")
 string(REGEX MATCH "InstallDir \"\\$PROGRAMFILES\\\\Kestrel\"" install_dir "${script}")

@@ -59,10 +59,9 @@ set(CPACK_PACKAGE_FILE_NAME ${KESTREL_WINDOWS_PACKAGE})
 
 # The installer, from this project's own script (cmake/nsis/NSIS.template.in): Unicode, in
 # Simplified Chinese, no licence page, a finish page that can start the program, a version
-# record of its own. The shortcut's target lies in the installation folder itself, not in bin/.
+# record of its own. The script writes the Start-menu shortcut itself (CPACK_KESTREL_PROGRAM_TITLE
+# to CPACK_KESTREL_PROGRAM, in the installation folder itself).
 list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/nsis)
-set(CPACK_PACKAGE_EXECUTABLES "指纹仪管理软件;指纹管理")
-set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
 set(CPACK_NSIS_DISPLAY_NAME "Kestrel 指纹管理")
 set(CPACK_NSIS_PACKAGE_NAME "Kestrel")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES")

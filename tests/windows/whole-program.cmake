@@ -3,6 +3,8 @@
 # the message boxes' texts read from Wine's trace):
 #  - windows_whole_program: kestrel-sim.exe on a sample database, every action of the
 #    administrator once;
+#  - windows_whole_program_locked_file: 添加 on a file another process keeps locked, then again
+#    once the lock is gone;
 #  - windows_packages: `cpack -G "NSIS;ZIP"` and the contents of both packages;
 #  - windows_delivery: the installer run silently, the installed program's message-box caption,
 #    the uninstaller.
@@ -20,6 +22,22 @@ add_test(NAME windows_whole_program
          COMMAND ${KESTREL_WHOLE_PROGRAM} session ${KESTREL_WINE} $<TARGET_FILE:kestrel-sim>
                  $<TARGET_FILE:kestrel-sampledb> ${CMAKE_CURRENT_BINARY_DIR}/whole-program)
 set_tests_properties(windows_whole_program PROPERTIES
+    FIXTURES_REQUIRED wine_server ENVIRONMENT "${KESTREL_WINE_ENV}" TIMEOUT 300
+    RESOURCE_LOCK kestrel_wine_database)
+
+# After a failed 添加 on a file another Windows process keeps locked (exclusively, then for
+# writing), and the lock's release, the next 添加 stores the user. kestrel-lock-holder.exe holds
+# the lock under the same Wine server, so the program meets it through the file locks it takes
+# itself.
+add_executable(kestrel-lock-holder lock_holder.cpp narrow_main.cpp)
+target_link_libraries(kestrel-lock-holder PRIVATE kestrel_sqlite kestrel_windows_options)
+set_target_properties(kestrel-lock-holder PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                                                     ${KESTREL_WINDOWS_TEST_DIR})
+add_test(NAME windows_whole_program_locked_file
+         COMMAND ${KESTREL_WHOLE_PROGRAM} locked-file ${KESTREL_WINE} $<TARGET_FILE:kestrel-sim>
+                 $<TARGET_FILE:kestrel-sampledb> $<TARGET_FILE:kestrel-lock-holder>
+                 ${CMAKE_CURRENT_BINARY_DIR}/whole-program-locked-file)
+set_tests_properties(windows_whole_program_locked_file PROPERTIES
     FIXTURES_REQUIRED wine_server ENVIRONMENT "${KESTREL_WINE_ENV}" TIMEOUT 300
     RESOURCE_LOCK kestrel_wine_database)
 
@@ -62,10 +80,16 @@ add_test(NAME windows_packages
                  -P ${PROJECT_SOURCE_DIR}/cmake/check-windows-packages.cmake)
 set_tests_properties(windows_packages PROPERTIES FIXTURES_SETUP windows_packages TIMEOUT 600)
 
+# The Start-menu shortcut is opened as Windows' shell opens it (its item list run), by a helper:
+# Wine's own start command runs a shortcut's ANSI path, which under C.UTF-8 names no file.
+add_executable(kestrel-open-shortcut open_shortcut.cpp)
+target_link_libraries(kestrel-open-shortcut PRIVATE kestrel_windows_options ole32 shell32 uuid)
+set_target_properties(kestrel-open-shortcut PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                                                       ${KESTREL_WINDOWS_TEST_DIR})
 add_test(NAME windows_delivery
          COMMAND ${KESTREL_WHOLE_PROGRAM} delivery ${KESTREL_WINE}
                  ${KESTREL_PACKAGES_DIR}/${KESTREL_WINDOWS_PACKAGE}.exe
-                 ${CMAKE_CURRENT_BINARY_DIR}/delivery)
+                 ${CMAKE_CURRENT_BINARY_DIR}/delivery $<TARGET_FILE:kestrel-open-shortcut>)
 set_tests_properties(windows_delivery PROPERTIES
     FIXTURES_REQUIRED "wine_server;windows_packages" ENVIRONMENT "${KESTREL_WINE_ENV}"
     TIMEOUT 300 RESOURCE_LOCK kestrel_wine_database)

@@ -8,9 +8,15 @@
 #     off and on, add a user, delete it, add two, delete all, Esc ends the program. With a
 #     trace file (the program on the ODBC path, the driver manager tracing there), the trace
 #     must show that the program connected to the database file through ODBC and changed it.
-#   whole-program.sh delivery <wine> <installer.exe> <work folder>
+#   whole-program.sh locked-file <wine> <kestrel-sim.exe> <kestrel-sampledb.exe>
+#                    <kestrel-lock-holder.exe> <work folder>
+#     On a fresh sample database: 添加 while another Windows process holds an exclusive lock
+#     on the file, then its write lock, says so after the busy time-out and stores nothing;
+#     once the lock is released, the next 添加 stores the user.
+#   whole-program.sh delivery <wine> <installer.exe> <work folder> <kestrel-open-shortcut.exe>
 #     The installer run silently: the program as 指纹仪管理软件.exe in Program Files, the
-#     uninstaller, the Start-menu shortcut 指纹管理; the installed program, without a database,
+#     uninstaller, the Start-menu shortcut 指纹管理, which leads to the program in Unicode and,
+#     opened as Windows' shell opens it, starts it; the installed program, without a database,
 #     shows "数据库连接失败!" in a framework box captioned 指纹仪管理软件; the uninstaller
 #     removes program and shortcut.
 #
@@ -21,7 +27,7 @@
 # Every wait is bounded; whatever the script started is ended on every exit.
 set -euo pipefail
 
-mode=${1:?usage: whole-program.sh session|delivery ...}
+mode=${1:?usage: whole-program.sh session|locked-file|delivery ...}
 shift
 : "${WINEPREFIX:?WINEPREFIX must name the prefix of the tests}"
 readonly deadline_seconds=20
@@ -252,6 +258,7 @@ await_program_end() {
 # --- the database -----------------------------------------------------------------------------
 
 database_folder() { echo "$WINEPREFIX/drive_c/ProgramData/Varn/Halden"; }
+readonly database_windows_path='C:\ProgramData\Varn\Halden\Halden.MDB'
 
 # The rows of a query, one per line, columns separated by "|"; the busy time-out lets a write
 # of the program finish first.
@@ -324,6 +331,15 @@ check_odbc_trace() {
     echo "checked: the program reached the database through ODBC ($(grep -c 'Entry:' "$trace") calls)"
 }
 
+# A sample database made by kestrel-sampledb.exe ($1) in place of whatever was there.
+fresh_sample_database() {
+    step "a fresh sample database"
+    rm -f "$(database_folder)/Halden.MDB" "$(database_folder)/Halden.MDB-journal"
+    "$wine" "$1" "$database_windows_path" </dev/null >"$work/sampledb.log" 2>&1 ||
+        fail "kestrel-sampledb: $(cat "$work/sampledb.log")"
+    await_rows "the sample's administrator" "$login_rows" "admin|123456"
+}
+
 run_session() {
     wine=$1
     local sim=$2 sampledb=$3
@@ -333,11 +349,7 @@ run_session() {
     [ -z "$odbc_trace" ] || rm -f "$odbc_trace"
     start_x_server
 
-    step "a fresh sample database"
-    rm -f "$(database_folder)/Halden.MDB" "$(database_folder)/Halden.MDB-journal"
-    "$wine" "$sampledb" 'C:\ProgramData\Varn\Halden\Halden.MDB' </dev/null \
-        >"$work/sampledb.log" 2>&1 || fail "kestrel-sampledb: $(cat "$work/sampledb.log")"
-    await_rows "the sample's administrator" "$login_rows" "admin|123456"
+    fresh_sample_database "$sampledb"
 
     step "the login dialog"
     bind_characters "$new_name 张三 李四"
@@ -456,6 +468,101 @@ run_session() {
     step "passed"
 }
 
+# --- a locked file ----------------------------------------------------------------------------
+
+# kestrel-lock-holder.exe ($1), a Windows process of the same Wine server, takes a lock of the
+# kind $2 on the database: "write" (others may read) or "exclusive" (no one may read either).
+# It keeps it until told to give it up (release_lock), for 120 s at most.
+take_lock() {
+    local holder=$1 kind=$2
+    rm -f "$work/lock-ready" "$work/lock-release"
+    local ready release
+    ready=$("$wine" winepath -w "$work/lock-ready" 2>/dev/null | tr -d '\r')
+    release=$("$wine" winepath -w "$work/lock-release" 2>/dev/null | tr -d '\r')
+    "$wine" "$holder" "$database_windows_path" "$kind" "$ready" "$release" 120 </dev/null \
+        >"$work/lock-holder.log" 2>&1 &
+    lock_holder_pid=$!
+    started_pids+=("$lock_holder_pid")
+    AWAIT_SECONDS=$start_deadline_seconds await "the lock holder to take the $kind lock" \
+        test -e "$work/lock-ready"
+    echo "checked: another Windows process holds the $kind lock"
+}
+
+lock_holder_ended() { ! kill -0 "$lock_holder_pid" 2>/dev/null; }
+
+release_lock() {
+    : >"$work/lock-release"
+    await "the lock holder to give the lock up" lock_holder_ended
+    local status=0
+    wait "$lock_holder_pid" || status=$?
+    [ "$status" -eq 0 ] ||
+        fail "the lock holder ended with status $status: $(cat "$work/lock-holder.log")"
+    echo "checked: the lock released"
+}
+
+# On a fresh sample database: log in, then 添加 张三 three times. While another Windows process
+# holds an exclusive lock, the file cannot even be read: after the busy time-out the open fails
+# ("数据库连接失败!") before anything is enrolled. While it holds the write lock, the file is
+# read and the user enrolled, but the write fails after the busy time-out with the text for a
+# locked file. Neither stores a row; once the lock is released, the next 添加 (the name box
+# kept the name) stores 张三 with the second enrolment's template.
+run_locked_file() {
+    wine=$1
+    local sim=$2 sampledb=$3 holder=$4
+    work=$5
+    mkdir -p "$work"
+    start_x_server
+    fresh_sample_database "$sampledb"
+
+    step "login"
+    bind_characters 张三
+    start_program "$sim"
+    local login
+    login=$(AWAIT_SECONDS=$start_deadline_seconds await_window "$login_title")
+    type_text "$login" admin
+    keys "$login" Tab
+    type_text "$login" 123456
+    keys "$login" Return
+    answer_box 提示 无注册用户！
+    local main
+    main=$(await_window "$main_title")
+    await_closed "$login" "$login_title"
+    expect_windows "$main_title"
+
+    step "add a user while another program holds an exclusive lock"
+    take_lock "$holder" exclusive
+    # Check box -> name box; then list -> 添加.
+    keys "$main" Tab
+    type_text "$main" 张三
+    keys "$main" Tab Tab space
+    # Framework boxes: the program's file name is their caption.
+    answer_box kestrel-sim 数据库连接失败!
+    expect_windows "$main_title"
+    release_lock
+    await_rows "no user stored while the file was locked" "$user_rows" ""
+
+    step "add a user while another program holds the write lock"
+    take_lock "$holder" write
+    # The focus went back to 添加.
+    keys "$main" space
+    answer_box kestrel-sim "数据库文件已被其他程序锁定，请稍后再试。(SQLITE_BUSY: database is locked)"
+    expect_windows "$main_title"
+    # Others may read meanwhile.
+    await_rows "no user stored while the file was locked" "$user_rows" ""
+
+    step "the lock released, add again"
+    release_lock
+    keys "$main" space
+    await_rows "张三 with the second template" "$user_rows" "张三|$(expected_template 1)"
+    expect_windows "$main_title"
+
+    step "Esc ends the program"
+    keys "$main" Escape
+    await_program_end
+    await_rows "张三 kept" "$user_rows" "张三|$(expected_template 1)"
+    step "passed"
+}
+
 # --- the delivery -----------------------------------------------------------------------------
 
 # A Windows path of the prefix as a Linux path.
@@ -486,10 +593,45 @@ link_names() {
     od -An -tx1 "$1" | tr -d ' \n' | grep -q "$pattern"
 }
 
+# The shortcut $1 leads, in Unicode, to the file $3 in the Windows folder $2 and starts in $2.
+# Wine itself cannot start it under a locale whose code page lacks the file name's characters:
+# its shell runs the shortcut's ANSI local path (the code page's "?" in place of each Chinese
+# character), never the item list that Windows' shell runs.
+check_shortcut() {
+    local output
+    output=$(python3 "$(dirname "$0")/check-shortcut.py" "$1" "$2\\$3" "$2" 2>&1) ||
+        fail "the shortcut $(basename "$1") does not lead to $2\\$3: $output"
+    echo "$output"
+    echo "checked: the shortcut $(basename "$1") leads to $2\\$3 (Unicode item list)"
+}
+
+# The process of the installed program, started otherwise than by start_program: its pid.
+installed_program_pid() { pgrep -f '\\Kestrel\\指纹仪管理软件\.exe' | head -n1; }
+installed_program_running() { [ -n "$(installed_program_pid)" ]; }
+
+# The Start-menu shortcut $1 opened as Windows' shell opens it, by kestrel-open-shortcut.exe
+# ($2): under this locale (C.UTF-8) the installed program must start and show its login dialog;
+# Esc ends it.
+start_from_shortcut() {
+    local shortcut=$1 opener=$2
+    "$wine" "$opener" "$("$wine" winepath -w "$shortcut" 2>/dev/null | tr -d '\r')" \
+        </dev/null >"$work/open-shortcut.log" 2>&1 ||
+        fail "the shortcut cannot be opened: $(cat "$work/open-shortcut.log")"
+    local login
+    login=$(AWAIT_SECONDS=$start_deadline_seconds await_window "$login_title")
+    installed_program_running || fail "the login dialog is not the installed program's"
+    expect_windows "$login_title"
+    echo "checked: the shortcut started the installed program under LANG=${LANG:-}"
+    keys "$login" Escape
+    await_closed "$login" "$login_title"
+    await "the program started from the shortcut to end" eval '! installed_program_running'
+}
+
 run_delivery() {
     wine=$1
     local installer=$2
     work=$3
+    local opener=$4
     mkdir -p "$work"
     start_x_server
 
@@ -518,9 +660,13 @@ run_delivery() {
     [ -f "$menu/指纹管理.lnk" ] || fail "no Start-menu shortcut $menu/指纹管理.lnk"
     link_names "$menu/指纹管理.lnk" 指纹仪管理软件.exe ||
         fail "the shortcut 指纹管理 does not lead to 指纹仪管理软件.exe"
+    check_shortcut "$menu/指纹管理.lnk" "$(windows_variable ProgramFiles)\Kestrel" 指纹仪管理软件.exe
     [ -f "$menu/卸载指纹管理.lnk" ] || fail "no Start-menu shortcut $menu/卸载指纹管理.lnk"
     echo "checked: 指纹仪管理软件.exe, the uninstaller and the shortcuts 指纹管理 and 卸载指纹管理 installed"
 
+
+    step "the program started from its Start-menu shortcut"
+    start_from_shortcut "$menu/指纹管理.lnk" "$opener"
 
     step "the installed program's message-box caption"
     check_caption "$folder/指纹仪管理软件.exe" 指纹仪管理软件
@@ -544,9 +690,10 @@ run_delivery() {
 
 case "$mode" in
 session) run_session "$@" ;;
+locked-file) run_locked_file "$@" ;;
 delivery) run_delivery "$@" ;;
 *)
-    echo "usage: whole-program.sh session|delivery ..." >&2
+    echo "usage: whole-program.sh session|locked-file|delivery ..." >&2
     exit 2
     ;;
 esac
