@@ -11,6 +11,7 @@
 #include "child_process.h"
 #include "db/database_location.h"
 #include "modal_steps.h"
+#include "recording_services.h"
 #include "scanner_file.h"
 #include "sim/install_simulated_reader.h"
 #include "ui/message_service.h"
@@ -36,28 +37,6 @@ namespace {
 // table stays under the program's limit of 100.
 constexpr int kWriterMs = 5000;
 constexpr int kMostRounds = 60;
-
-// Records every box and answers OK; records the pauses and returns at once.
-struct Recorder final : MessageService, Sleeper {
-    Recorder() {
-        setMessageService(this);
-        setSleeper(this);
-    }
-    ~Recorder() override {
-        setMessageService(nullptr);
-        setSleeper(nullptr);
-    }
-    std::vector<std::string> boxes;
-    void frameworkBox(const CDialog*, std::u16string_view text, BoxIcon) override {
-        boxes.push_back(utf8(text));
-    }
-    int windowBox(const CDialog*, std::u16string_view text, std::u16string_view,
-                  BoxButtons) override {
-        boxes.push_back(utf8(text));
-        return IDOK;
-    }
-    void pause(int) override {}
-};
 
 std::wstring besideThisTest(const wchar_t* name) {
     wchar_t self[MAX_PATH];
@@ -101,7 +80,7 @@ TEST_CASE("the window adds users while the scanner's software writes the same fi
     setCommonDataFolderLookup([folder = file.folder()] {
         return std::optional<std::u16string>(std::u16string(folder.begin(), folder.end()));
     });
-    Recorder recorder;
+    RecordingServices recorder;
     SimulatedReader& reader = installSimulatedReader(SimScript{});
 
     ChildProcess writer(
@@ -124,8 +103,8 @@ TEST_CASE("the window adds users while the scanner's software writes the same fi
             SendMessageW(w, WM_COMMAND, MAKEWPARAM(CKestrelDlg::AddButton, BN_CLICKED),
                          reinterpret_cast<LPARAM>(GetDlgItem(w, CKestrelDlg::AddButton)));
             const std::u16string status = window.GetDlgItemText(CKestrelDlg::StatusLine);
-            for (const std::string& box : recorder.boxes)
-                problems.push_back("round " + std::to_string(round) + " showed " + box);
+            for (const RecordedBox& box : recorder.boxes)
+                problems.push_back("round " + std::to_string(round) + " showed " + utf8(box.text));
             recorder.boxes.clear();
             if (status != u"注册成功!")
                 problems.push_back("round " + std::to_string(round) + " ended with " +

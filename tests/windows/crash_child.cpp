@@ -13,8 +13,10 @@
 #include "users/main_window.h"
 
 #include "db/database_location.h"
+#include "db/utf8_text.h"
 #include "e2e_scenario.h"
 #include "modal_steps.h"
+#include "recording_services.h"
 #include "sim/install_simulated_reader.h"
 #include "tests/e2e/io_checkpoints.h"
 #include "ui/message_service.h"
@@ -32,18 +34,9 @@
 
 using namespace kestrel;
 using namespace kestrel::e2e;
+using kestrel_test::RecordedBox;
 
 namespace {
-
-std::string utf8(std::u16string_view text) {
-    const std::wstring wide(text.begin(), text.end());
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size,
-                        nullptr, nullptr);
-    return out;
-}
 
 // What the run is doing, for the points' descriptions, and where it is to stop.
 struct RunState {
@@ -55,41 +48,19 @@ void printLine(const char* tag, const std::string& text) {
     std::printf("%s %s\n", tag, text.c_str());
 }
 
-// Confirms every question with OK and records the boxes; records the pauses and returns.
-struct Recorder final : MessageService, Sleeper {
-    Recorder() {
-        setMessageService(this);
-        setSleeper(this);
-    }
-    ~Recorder() override {
-        setMessageService(nullptr);
-        setSleeper(nullptr);
-    }
-    std::vector<std::string> boxes;
-    void frameworkBox(const CDialog*, std::u16string_view text, BoxIcon) override {
-        boxes.push_back("framework|" + utf8(text));
-    }
-    int windowBox(const CDialog*, std::u16string_view text, std::u16string_view caption,
-                  BoxButtons) override {
-        boxes.push_back(utf8(caption) + "|" + utf8(text));
-        return IDOK;
-    }
-    void pause(int) override {}
-};
-
 void click(HWND window, int id) {
     SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
 }
 
 void addUser(RunState& state, CKestrelDlg& dialog, HWND window, const std::u16string& name) {
-    state.phase = "add " + utf8(name);
+    state.phase = "add " + toUtf8(name);
     dialog.SetDlgItemText(CKestrelDlg::NameBox, name);
     click(window, CKestrelDlg::AddButton);
     const std::u16string status = dialog.GetDlgItemText(CKestrelDlg::StatusLine);
     if (status != u"注册成功!")
         printLine("PROBLEM",
-                  "adding " + utf8(name) + " ended with status \"" + utf8(status) + "\"");
+                  "adding " + toUtf8(name) + " ended with status \"" + toUtf8(status) + "\"");
 }
 
 } // namespace
@@ -123,7 +94,7 @@ int wmain(int argc, wchar_t** argv) {
         }
         std::_Exit(3);
     });
-    Recorder recorder;
+    kestrel_test::RecordingServices recorder;
     installSimulatedReader(SimScript{});
 
     CKestrelDlg dialog;
@@ -140,8 +111,9 @@ int wmain(int argc, wchar_t** argv) {
     if (!run.stepsRan)
         printLine("PROBLEM", "the main window never showed");
 
-    for (const std::string& box : recorder.boxes)
-        printLine("BOX", box);
+    for (const RecordedBox& box : recorder.boxes)
+        printLine("BOX", (box.framework ? std::string("framework") : toUtf8(box.caption)) + "|" +
+                             toUtf8(box.text));
     printLine("DONE", "");
     std::fflush(stdout);
     return state.stopAt == 0 ? 0 : 2;

@@ -2,6 +2,7 @@
 #include "scanner_file.h"
 
 #include "db/database_location.h"
+#include "db/utf8_text.h"
 #include "tools/sample_database.h"
 
 #include <doctest/doctest.h>
@@ -37,22 +38,13 @@ void insertUser(sqlite3* db, const UserRow& row) {
 
 } // namespace
 
+// The program's own conversions, so the tests read text exactly as the store does.
 std::string utf8(std::u16string_view text) {
-    const std::wstring wide(text.begin(), text.end());
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size,
-                        nullptr, nullptr);
-    return out;
+    return kestrel::toUtf8(text);
 }
 
 std::u16string utf16(std::string_view text) {
-    const int size =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-    return std::u16string(wide.begin(), wide.end());
+    return kestrel::fromUtf8(text);
 }
 
 ScannerFile::ScannerFile(int tag) {

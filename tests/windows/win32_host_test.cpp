@@ -18,6 +18,7 @@
 #include "win32/win32_window_system.h"
 
 #include "modal_steps.h"
+#include "recording_services.h"
 
 #include <algorithm>
 #include <doctest/doctest.h>
@@ -36,32 +37,9 @@ using namespace kestrel;
 using kestrel_test::RepeatedStep;
 using kestrel_test::RunOutcome;
 using kestrel_test::runWithSteps;
+using Recorder = kestrel_test::RecordingServices;
 
 namespace {
-
-// Records every box and answers OK; records every pause and returns at once. Installed for its
-// lifetime.
-struct Recorder final : MessageService, Sleeper {
-    Recorder() {
-        setMessageService(this);
-        setSleeper(this);
-    }
-    ~Recorder() override {
-        setMessageService(nullptr);
-        setSleeper(nullptr);
-    }
-    std::vector<std::u16string> boxes;
-    std::vector<int> pauses;
-    void frameworkBox(const CDialog*, std::u16string_view text, BoxIcon) override {
-        boxes.emplace_back(text);
-    }
-    int windowBox(const CDialog*, std::u16string_view text, std::u16string_view,
-                  BoxButtons) override {
-        boxes.emplace_back(text);
-        return IDOK;
-    }
-    void pause(int milliseconds) override { pauses.push_back(milliseconds); }
-};
 
 // A sample database in a folder of its own, which the program's folder lookup names.
 struct SampleFolder {
@@ -116,7 +94,7 @@ TEST_CASE("a BN_CLICKED on Add enrols through the simulator and the row is in th
     REQUIRE(items.size() == 1u);
     CHECK(items[0] == u"王芳");
     CHECK(nameAfter == u"");
-    CHECK(recorder.boxes == std::vector<std::u16string>{u"无注册用户！"});
+    CHECK(recorder.texts() == std::vector<std::u16string>{u"无注册用户！"});
 
     Database db;
     db.Open(databasePathIn(sample.folder), false, true, kConnectText);
