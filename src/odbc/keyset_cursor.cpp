@@ -5,6 +5,7 @@
 #include "odbc/odbc_text_reads.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace kestrel {
 
@@ -144,15 +145,10 @@ void KeysetCursor::bindChanges(std::vector<BoundText>& bound, const ColumnValues
 void KeysetCursor::updatePositioned(const ColumnValues& values) {
     positioned_.reset();
     std::vector<BoundText> bound;
-    SQLRETURN rc = SQL_ERROR;
-    try {
+    const SQLRETURN rc = withBindings([&] {
         bindChanges(bound, values);
-        rc = SQLSetPos(statement_.get(), 1, SQL_UPDATE, SQL_LOCK_NO_CHANGE);
-    } catch (const DatabaseError&) {
-        unbindAll();
-        throw;
-    }
-    unbindAll();
+        return SQLSetPos(statement_.get(), 1, SQL_UPDATE, SQL_LOCK_NO_CHANGE);
+    });
     checkOdbc(rc, SQL_HANDLE_STMT, statement_.get());
 }
 
@@ -160,21 +156,31 @@ void KeysetCursor::updatePositioned(const ColumnValues& values) {
 Bookmark KeysetCursor::add(const ColumnValues& values) {
     positioned_.reset();
     std::vector<BoundText> bound;
-    SQLRETURN rc = SQL_ERROR;
-    try {
+    Bookmark added;
+    const SQLRETURN rc = withBindings([&] {
         bindChanges(bound, values);
         bindBookmark();
-        rc = SQLBulkOperations(statement_.get(), SQL_ADD);
-    } catch (const DatabaseError&) {
-        unbindAll();
-        throw;
-    }
-    const Bookmark added = boundBookmark();
-    unbindAll();
+        const SQLRETURN result = SQLBulkOperations(statement_.get(), SQL_ADD);
+        added = boundBookmark();
+        return result;
+    });
     checkOdbc(rc, SQL_HANDLE_STMT, statement_.get());
     if (added.empty())
         throw odbcFailure(u"HY000", 0, u"the driver returned no bookmark for the added row");
     return added;
+}
+
+// Runs call, which binds columns, and unbinds them afterwards, whether it returned or raised.
+SQLRETURN KeysetCursor::withBindings(const std::function<SQLRETURN()>& call) {
+    SQLRETURN rc = SQL_ERROR;
+    try {
+        rc = call();
+    } catch (const DatabaseError&) {
+        unbindAll();
+        throw;
+    }
+    unbindAll();
+    return rc;
 }
 
 void KeysetCursor::bindBookmark() {

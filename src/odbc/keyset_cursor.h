@@ -6,6 +6,7 @@
 #include "odbc/bookmark_cursor.h"
 #include "odbc/odbc_handles.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -43,6 +44,7 @@ class KeysetCursor final : public BookmarkCursor {
     void bindBookmark();
     Bookmark boundBookmark() const;
     void unbindAll();
+    SQLRETURN withBindings(const std::function<SQLRETURN()>& call);
     SQLUSMALLINT cursorColumn(std::size_t column) const {
         return static_cast<SQLUSMALLINT>(column + 1 + static_cast<std::size_t>(hidden_));
     }
