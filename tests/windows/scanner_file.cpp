@@ -92,4 +92,9 @@ std::vector<std::vector<std::string>> ScannerFile::rows(const char* sql) const {
     return out;
 }
 
+void ScannerFile::exec(const char* sql) const {
+    const Connection db = open(path_);
+    REQUIRE(sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK);
+}
+
 } // namespace kestrel_test

@@ -25,6 +25,8 @@ class ScannerFile {
 
     // Each row of a query on a connection of its own, its columns as text ("null" for null).
     std::vector<std::vector<std::string>> rows(const char* sql) const;
+    // Runs sql on a connection of its own, as the scanner's software would.
+    void exec(const char* sql) const;
 
   private:
     std::wstring folder_;
