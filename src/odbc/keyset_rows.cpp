@@ -19,7 +19,7 @@ DatabaseError rowChanged() {
 
 std::vector<std::int64_t> KeysetRows::keys() {
     bookmarks_ = cursor_->bookmarks();
-    seen_.assign(bookmarks_.size(), {});
+    seen_.assign(bookmarks_.size() * cursor_->columns().size(), std::nullopt);
     std::vector<std::int64_t> keys(bookmarks_.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
         keys[i] = static_cast<std::int64_t>(i);
@@ -40,11 +40,22 @@ const Bookmark& KeysetRows::bookmark(std::int64_t key) const {
     return bookmarks_[static_cast<std::size_t>(key)];
 }
 
+std::optional<FieldValue>& KeysetRows::seen(std::int64_t key, std::size_t column) {
+    const std::size_t width = cursor_->columns().size();
+    assert(column < width && static_cast<std::size_t>(key) < bookmarks_.size());
+    return seen_[static_cast<std::size_t>(key) * width + column];
+}
+
+void KeysetRows::forgetRow(std::int64_t key) {
+    for (std::size_t column = 0; column < cursor_->columns().size(); ++column)
+        seen(key, column).reset();
+}
+
 std::optional<FieldValue> KeysetRows::read(std::int64_t key, std::u16string_view column) {
     const std::size_t index = columnIndex(column);
     std::optional<FieldValue> value = cursor_->value(bookmark(key), index, reading_);
     if (value)
-        seen_[static_cast<std::size_t>(key)][index] = *value;
+        seen(key, index) = *value;
     return value;
 }
 
@@ -55,9 +66,12 @@ bool KeysetRows::exists(std::int64_t key) {
 void KeysetRows::checkPositioned(std::int64_t key) {
     if (!cursor_->standOn(bookmark(key)) || cursor_->positionedBookmark() != bookmark(key))
         throw rowChanged();
-    for (const auto& [index, value] : seen_[static_cast<std::size_t>(key)]) {
-        const std::optional<FieldValue> now = cursor_->positionedValue(index);
-        if (!now || *now != value)
+    for (std::size_t column = 0; column < cursor_->columns().size(); ++column) {
+        const std::optional<FieldValue>& value = seen(key, column);
+        if (!value)
+            continue;
+        const std::optional<FieldValue> now = cursor_->positionedValue(column);
+        if (!now || *now != *value)
             throw rowChanged();
     }
 }
@@ -65,12 +79,12 @@ void KeysetRows::checkPositioned(std::int64_t key) {
 // A row already gone (deleted by another program) needs no delete: it is gone either way.
 void KeysetRows::remove(std::int64_t key) {
     if (!cursor_->exists(bookmark(key), false)) {
-        seen_[static_cast<std::size_t>(key)].clear();
+        forgetRow(key);
         return;
     }
     checkPositioned(key);
     cursor_->deletePositioned();
-    seen_[static_cast<std::size_t>(key)].clear();
+    forgetRow(key);
 }
 
 void KeysetRows::update(std::int64_t key, const ColumnValues& values) {
@@ -84,14 +98,14 @@ void KeysetRows::update(std::int64_t key, const ColumnValues& values) {
     cursor_->updatePositioned(values);
     // What the set wrote is what it has now read of the row.
     for (const auto& entry : values)
-        seen_[static_cast<std::size_t>(key)][columnIndex(entry.first)] = FieldValue{entry.second};
+        seen(key, columnIndex(entry.first)) = FieldValue{entry.second};
 }
 
 std::int64_t KeysetRows::insert(const ColumnValues& values) {
     for (const auto& entry : values)
         (void)columnIndex(entry.first);
     bookmarks_.push_back(cursor_->add(values));
-    seen_.emplace_back();
+    seen_.resize(seen_.size() + cursor_->columns().size());
     return static_cast<std::int64_t>(bookmarks_.size() - 1);
 }
 

@@ -10,7 +10,6 @@
 #include "odbc/bookmark_cursor.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -42,8 +41,12 @@ class KeysetRows final : public TableRows {
     std::unique_ptr<BookmarkCursor> cursor_;
     const bool& reading_;
     std::vector<Bookmark> bookmarks_; // a key is an index here
-    // What the set has read of each row since it opened, by key, then by column index.
-    std::vector<std::map<std::size_t, FieldValue>> seen_;
+    // What the set has read of each row since it opened: one slot per column of every row, the
+    // row's slots together (a key's first slot is key * columns), empty until read. Flat, so a
+    // read costs no allocation beyond the value's own.
+    std::optional<FieldValue>& seen(std::int64_t key, std::size_t column);
+    void forgetRow(std::int64_t key);
+    std::vector<std::optional<FieldValue>> seen_;
 };
 
 } // namespace kestrel

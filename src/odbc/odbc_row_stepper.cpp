@@ -26,6 +26,9 @@ std::optional<FieldValue> OdbcRowStepper::read(SQLHDBC connection,
         checkOdbc(SQLBindParameter(statement_.get(), 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT,
                                    0, 0, &from_, 0, &fromLength_),
                   SQL_HANDLE_STMT, statement_.get());
+        // Bound, the rowid arrives with each fetch instead of costing a call of its own.
+        checkOdbc(SQLBindCol(statement_.get(), 1, SQL_C_SBIGINT, &rowid_, 0, &rowidLength_),
+                  SQL_HANDLE_STMT, statement_.get());
     }
     if (!locate(rowid))
         return std::nullopt;
@@ -76,9 +79,6 @@ void OdbcRowStepper::fetch() {
         running_ = false;
         throwOdbcError(SQL_HANDLE_STMT, statement_.get(), rc);
     }
-    SQLLEN length = 0;
-    checkOdbc(SQLGetData(statement_.get(), 1, SQL_C_SBIGINT, &rowid_, 0, &length), SQL_HANDLE_STMT,
-              statement_.get());
 }
 
 } // namespace kestrel

@@ -35,7 +35,8 @@ class OdbcRowStepper {
     SQLLEN fromLength_ = 0;
     bool running_ = false;
     bool onRow_ = false;
-    std::int64_t rowid_ = 0;
+    std::int64_t rowid_ = 0; // bound to the statement's first column
+    SQLLEN rowidLength_ = 0;
     std::optional<FieldValue> value_; // the current row's value, once read
 };
 

@@ -18,7 +18,7 @@ constexpr std::size_t kReadChunk = 512;
 */
 FieldValue readText(SQLHSTMT statement, SQLUSMALLINT column) {
     std::u16string text;
-    std::array<SQLWCHAR, kReadChunk + 1> piece{};
+    std::array<SQLWCHAR, kReadChunk + 1> piece; // written by the driver before it is read
     for (;;) {
         SQLLEN indicator = 0;
         const SQLRETURN rc = SQLGetData(statement, column, SQL_C_WCHAR, piece.data(),
@@ -34,7 +34,7 @@ FieldValue readText(SQLHSTMT statement, SQLUSMALLINT column) {
                            indicator >= static_cast<SQLLEN>(sizeof piece - sizeof(SQLWCHAR)));
         const std::size_t units =
             more ? kReadChunk : static_cast<std::size_t>(indicator) / sizeof(SQLWCHAR);
-        text += fromOdbcText(piece.data(), std::min(units, kReadChunk));
+        text.append(reinterpret_cast<const char16_t*>(piece.data()), std::min(units, kReadChunk));
         if (!more)
             return text;
     }

@@ -7,6 +7,7 @@
 #include "odbc/odbc_text_reads.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -41,16 +42,25 @@ KeysetCursor& StandInCursor::keyset() {
 
 std::vector<Bookmark> StandInCursor::bookmarks() {
     OdbcStatement select = allocateOdbcHandle<SQL_HANDLE_STMT>(connection_);
+    // Fetched a block of rows at a time: one call per row would cost more than the rowid.
+    constexpr SQLULEN kBlock = 512;
+    std::array<std::int64_t, kBlock> rowids{};
+    SQLULEN fetched = 0;
+    checkOdbc(SQLSetStmtAttr(select.get(), SQL_ATTR_ROW_ARRAY_SIZE,
+                             reinterpret_cast<SQLPOINTER>(kBlock), 0),
+              SQL_HANDLE_STMT, select.get());
+    checkOdbc(SQLSetStmtAttr(select.get(), SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0),
+              SQL_HANDLE_STMT, select.get());
     std::u16string sql = u"SELECT rowid FROM " + quotedTable_ + u" ORDER BY rowid";
     checkOdbc(SQLExecDirectW(select.get(), odbcText(sql), SQL_NTS), SQL_HANDLE_STMT, select.get());
-    std::int64_t rowid = 0;
-    SQLLEN length = 0;
-    checkOdbc(SQLBindCol(select.get(), 1, SQL_C_SBIGINT, &rowid, 0, &length), SQL_HANDLE_STMT,
-              select.get());
+    checkOdbc(SQLBindCol(select.get(), 1, SQL_C_SBIGINT, rowids.data(), 0, nullptr),
+              SQL_HANDLE_STMT, select.get());
     std::vector<Bookmark> all;
     SQLRETURN rc = SQL_SUCCESS;
-    while (SQL_SUCCEEDED(rc = SQLFetch(select.get())))
-        all.push_back(bookmarkOfRowid(rowid));
+    while (SQL_SUCCEEDED(rc = SQLFetch(select.get()))) {
+        for (SQLULEN row = 0; row < std::min(fetched, kBlock); ++row)
+            all.push_back(bookmarkOfRowid(rowids[row]));
+    }
     if (rc != SQL_NO_DATA)
         throwOdbcError(SQL_HANDLE_STMT, select.get(), rc);
     return all;
