@@ -5,6 +5,7 @@
 // against a cursor kept in memory. Every failure raises DatabaseError.
 #include "db/field_value.h"
 #include "db/store_engine.h"
+#include "odbc/ascii_case.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,13 +20,10 @@ using Bookmark = std::vector<std::uint8_t>;
 
 // Column names compare without regard to ASCII case, as both drivers compare them.
 inline bool sameColumnName(std::u16string_view a, std::u16string_view b) {
-    auto lower = [](char16_t c) {
-        return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-    };
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i]))
+        if (asciiLower(a[i]) != asciiLower(b[i]))
             return false;
     }
     return true;

@@ -2,6 +2,7 @@
 #include "odbc/odbc_errors.h"
 
 #include "db/utf8_text.h"
+#include "odbc/ascii_case.h"
 
 #include <sqlite3.h>
 #include <string>
@@ -57,6 +58,21 @@ bool startsWith(std::u16string_view text, std::u16string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// Drivers start their sentences with a capital ("Not a valid password."): words are found
+// without regard to ASCII case.
+bool containsWords(std::u16string_view text, std::u16string_view words) {
+    if (words.size() > text.size())
+        return false;
+    for (std::size_t at = 0; at + words.size() <= text.size(); ++at) {
+        std::size_t i = 0;
+        while (i < words.size() && asciiLower(text[at + i]) == asciiLower(words[i]))
+            ++i;
+        if (i == words.size())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int storeCodeOfOdbcDiagnostic(std::u16string_view sqlState, long nativeCode,
@@ -70,7 +86,7 @@ int storeCodeOfOdbcDiagnostic(std::u16string_view sqlState, long nativeCode,
             return meaning.code;
     }
     for (const TextMeaning& meaning : kTexts) {
-        if (text.find(meaning.words) != std::u16string_view::npos)
+        if (containsWords(text, meaning.words))
             return meaning.code;
     }
     return SQLITE_ERROR;

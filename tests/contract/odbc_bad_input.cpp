@@ -181,7 +181,7 @@ TEST_CASE("a Jet-signature file no installed driver serves fails at the open, un
          accessHeader("Standard Jet DB\0", 1, '\x5a') + std::string(8192, '\xa7')},
     };
     for (const Case& file : cases) {
-        CAPTURE(file.name);
+        INFO(std::string(file.name));
         TemporaryFolder folder;
         const fs::path path = fs::path(databasePathIn(folder.path.u16string()));
         fs::create_directories(path.parent_path());
@@ -244,7 +244,7 @@ TEST_CASE("a database the user may not read or write, on the ODBC path") {
     };
     const StoreOpener standIn = contract::odbcStandInOpener(fromUtf8(KESTREL_ODBC_STANDIN_DRIVER));
     for (const Case& shape : cases) {
-        CAPTURE(shape.name);
+        INFO(std::string(shape.name));
         TemporaryFolder folder;
         const fs::path path = fs::path(databasePathIn(folder.path.u16string()));
         std::u16string error;
