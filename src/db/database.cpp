@@ -5,16 +5,11 @@
 #include "db/database_error.h"
 #include "db/file_format.h"
 #include "db/recordset.h"
-#include "db/sqlite_handles.h"
 #include "db/sqlite_store.h"
 
 #include <algorithm>
-#include <cstring>
-#include <sqlite3.h>
 
 namespace kestrel {
-
-static_assert(Database::kBusyTimeoutMs == kSqliteBusyTimeoutMs);
 
 Database::Database() : opener_(openEmbeddedStore) {}
 
@@ -60,13 +55,7 @@ void Database::Close() {
 
 bool Database::storesUtf8Text() const {
     sqlite3* db = handle();
-    if (db == nullptr)
-        return false;
-    StatementPtr encoding = prepareStatement(db, u"PRAGMA encoding");
-    if (sqlite3_step(encoding.get()) != SQLITE_ROW)
-        throwEngineError(db);
-    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(encoding.get(), 0));
-    return name != nullptr && std::strcmp(name, "UTF-8") == 0;
+    return db != nullptr && sqliteStoresUtf8Text(db);
 }
 
 sqlite3* Database::handle() const {

@@ -21,7 +21,7 @@ class Recordset;
 class Database {
   public:
     // How long a statement waits for a lock another connection holds before it fails.
-    static constexpr int kBusyTimeoutMs = 5000;
+    static constexpr int kBusyTimeoutMs = kStoreBusyTimeoutMs;
 
     Database();
     ~Database();

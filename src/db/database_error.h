@@ -5,6 +5,7 @@
 // with the code's name and the engine's text after it (db/error_descriptions.h).
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace kestrel {
 
@@ -24,6 +25,9 @@ enum StoreErrorCode : int {
     kFileInUse = -11,         // opened exclusively elsewhere, or no right to the file or folder
 };
 
+// What the administrator is shown for a failure that has no description of its own.
+inline constexpr std::u16string_view kInternalErrorText = u"内部应用程序出错。";
+
 class DatabaseError : public std::exception {
   public:
     // An empty engine text gives an empty description (the dispatch then shows its own).
@@ -34,6 +38,10 @@ class DatabaseError : public std::exception {
     int code() const noexcept { return code_; }
     const std::u16string& engineText() const noexcept { return engineText_; }
     const std::u16string& description() const noexcept { return description_; }
+    // The description, or kInternalErrorText when there is none: what a box shows.
+    std::u16string_view shownText() const noexcept {
+        return description_.empty() ? kInternalErrorText : std::u16string_view(description_);
+    }
     const char* what() const noexcept override { return utf8_.c_str(); }
 
   private:

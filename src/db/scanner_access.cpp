@@ -12,14 +12,9 @@ namespace kestrel {
 
 namespace {
 
-// What is shown for a store error whose description is empty (the dispatch shows the same).
-constexpr std::u16string_view kInternalError = u"内部应用程序出错。";
-
 void reportStoreError(const FailureReport& report, const DatabaseError& error) {
-    if (!report)
-        return;
-    const std::u16string& text = error.description();
-    report(text.empty() ? kInternalError : std::u16string_view(text));
+    if (report)
+        report(error.shownText());
 }
 
 } // namespace

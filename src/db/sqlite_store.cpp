@@ -2,6 +2,7 @@
 #include "db/sqlite_store.h"
 
 #include "db/database_error.h"
+#include "db/row_change_sql.h"
 #include "db/row_cursor.h"
 #include "db/sqlite_handles.h"
 #include "db/sqlite_values.h"
@@ -60,8 +61,9 @@ void readSchema(sqlite3* db) {
         throwEngineCode(SQLITE_NOTADB);
 }
 
-// Whether the file keeps text as UTF-8 rather than UTF-16. DatabaseError when it cannot be read.
-bool readStoresUtf8(sqlite3* db) {
+} // namespace
+
+bool sqliteStoresUtf8Text(sqlite3* db) {
     StatementPtr encoding = prepareStatement(db, u"PRAGMA encoding");
     if (sqlite3_step(encoding.get()) != SQLITE_ROW)
         throwEngineError(db);
@@ -69,16 +71,7 @@ bool readStoresUtf8(sqlite3* db) {
     return name != nullptr && std::strcmp(name, "UTF-8") == 0;
 }
 
-// Joins texts with commas.
-std::u16string joined(const std::vector<std::u16string>& parts) {
-    std::u16string text;
-    for (const std::u16string& part : parts) {
-        if (!text.empty())
-            text += u',';
-        text += part;
-    }
-    return text;
-}
+namespace {
 
 class SqliteConnection;
 
@@ -230,20 +223,8 @@ void SqliteTableRows::remove(std::int64_t key) {
 }
 
 std::int64_t SqliteTableRows::insert(const ColumnValues& values) {
-    std::u16string sql;
-    if (values.empty()) {
-        sql = u"INSERT INTO " + quotedTable_ + u" DEFAULT VALUES";
-    } else {
-        std::vector<std::u16string> columns;
-        std::vector<std::u16string> marks;
-        for (const auto& entry : values) {
-            columns.push_back(quoteIdentifier(entry.first));
-            marks.emplace_back(u"?");
-        }
-        sql = u"INSERT INTO " + quotedTable_ + u" (" + joined(columns) + u") VALUES (" +
-              joined(marks) + u")";
-    }
-    StatementPtr insert = prepareStatement(db(), sql);
+    StatementPtr insert =
+        prepareStatement(db(), insertRowSql(quotedTable_, values, quoteIdentifier));
     bindValues(insert.get(), values);
     if (sqlite3_step(insert.get()) != SQLITE_DONE)
         throwEngineError(db());
@@ -253,11 +234,8 @@ std::int64_t SqliteTableRows::insert(const ColumnValues& values) {
 void SqliteTableRows::update(std::int64_t key, const ColumnValues& values) {
     if (values.empty())
         return;
-    std::vector<std::u16string> assignments;
-    for (const auto& entry : values)
-        assignments.push_back(quoteIdentifier(entry.first) + u"=?");
-    StatementPtr update = prepareStatement(db(), u"UPDATE " + quotedTable_ + u" SET " +
-                                                     joined(assignments) + u" WHERE rowid=?");
+    StatementPtr update =
+        prepareStatement(db(), updateRowSql(quotedTable_, values, quoteIdentifier));
     bindValues(update.get(), values);
     sqlite3_bind_int64(update.get(), static_cast<int>(values.size()) + 1, key);
     if (sqlite3_step(update.get()) != SQLITE_DONE)
@@ -319,7 +297,7 @@ std::unique_ptr<StoreConnection> openSqliteStore(std::u16string_view path,
     if (rc != SQLITE_OK)
         throwEngineError(raw);
 
-    sqlite3_busy_timeout(raw, kSqliteBusyTimeoutMs);
+    sqlite3_busy_timeout(raw, kStoreBusyTimeoutMs);
     // A double-quoted name that is not a column must be an error, not a text literal: the
     // record sets quote every column name, and a missing column has to raise.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -327,7 +305,7 @@ std::unique_ptr<StoreConnection> openSqliteStore(std::u16string_view path,
     if (options.exclusive)
         takeExclusiveLock(raw, options.readOnly);
     readSchema(raw);
-    const bool storesUtf8 = readStoresUtf8(raw);
+    const bool storesUtf8 = sqliteStoresUtf8Text(raw);
     return std::make_unique<SqliteConnection>(std::move(connection), storesUtf8);
 }
 

@@ -13,16 +13,16 @@
 
 namespace kestrel {
 
-// How long a statement waits for a lock another connection holds before it fails: a short
-// write by the scanner's software makes us wait, not fail.
-inline constexpr int kSqliteBusyTimeoutMs = 5000;
-
 // Opens the existing SQLite file at path, never creating one. The schema is read at once, so a
 // file that is not a database (or has not a single table) fails here and not at the first
 // record set. exclusive holds the file's lock until close: read-write, no other connection can
 // read or write; read-only, none can write. DatabaseError with the engine's text on failure.
 std::unique_ptr<StoreConnection> openSqliteStore(std::u16string_view path,
                                                  const StoreOptions& options);
+
+// Whether the connection's file keeps its text as UTF-8 rather than UTF-16 (fixed when the file
+// was created); the engine reads it once at open. DatabaseError when it cannot be read.
+bool sqliteStoresUtf8Text(sqlite3* db);
 
 // The engines every build has: SQLite files open, any other format is refused (DatabaseError).
 std::unique_ptr<StoreConnection> openEmbeddedStore(FileFormat format, std::u16string_view path,

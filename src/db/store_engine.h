@@ -82,6 +82,10 @@ class StoreConnection {
 // What a file's first bytes say it is.
 enum class FileFormat { Unknown, Sqlite, Jet3, Jet4, Ace };
 
+// How long a statement waits for a lock another connection holds before it fails, in every
+// engine: a short write by the scanner's software makes us wait, not fail.
+inline constexpr int kStoreBusyTimeoutMs = 5000;
+
 struct StoreOptions {
     bool exclusive = false;
     bool readOnly = false;

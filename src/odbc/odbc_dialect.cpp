@@ -2,6 +2,9 @@
 #include "odbc/odbc_dialect.h"
 
 #include "db/enclosed_text.h"
+#include "db/utf8_text.h"
+
+#include <string>
 
 namespace kestrel {
 
@@ -32,7 +35,8 @@ std::u16string odbcConnectionText(const OdbcDriver& driver, std::u16string_view 
     if (standIn) {
         text += u"StepAPI=1;";    // step through a result instead of copying it whole
         text += u"NoCreat=1;";    // like the Access driver, never create a missing file
-        text += u"Timeout=5000;"; // wait for another program's lock, as the Access driver does
+        // Wait for another program's lock, as the Access driver does.
+        text += u"Timeout=" + fromAscii(std::to_string(kStoreBusyTimeoutMs)) + u";";
     }
     return text;
 }

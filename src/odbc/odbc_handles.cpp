@@ -32,7 +32,7 @@ void throwOdbcError(SQLSMALLINT handleType, SQLHANDLE handle, SQLRETURN rc) {
                        static_cast<SQLSMALLINT>(message.size()), &length);
     if (!SQL_SUCCEEDED(got)) {
         // No record: the driver manager's own codes for the calls that leave none.
-        throw odbcFailure(rc == SQL_INVALID_HANDLE ? u"HY000" : u"HY000", 0,
+        throw odbcFailure(u"HY000", 0,
                           rc == SQL_INVALID_HANDLE ? u"invalid ODBC handle"
                                                    : u"the ODBC call failed without a diagnostic");
     }

@@ -3,7 +3,7 @@
 
 #include "db/database_error.h"
 #include "db/sqlite_store.h"
-#include "db/utf8_text.h"
+#include "odbc/ascii_case.h"
 #include "odbc/keyset_cursor.h"
 #include "odbc/keyset_rows.h"
 #include "odbc/odbc_dialect.h"
@@ -14,11 +14,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
-#include <cstring>
-#include <map>
 #include <sqlite3.h>
-#include <vector>
 
 namespace kestrel {
 
@@ -127,10 +123,7 @@ void requireTables(SQLHDBC connection) {
 
 // Lower-case ASCII, for matching file patterns in a driver's name and attributes.
 std::u16string lowered(std::u16string text) {
-    for (char16_t& c : text) {
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c - u'A' + u'a');
-    }
+    std::transform(text.begin(), text.end(), text.begin(), asciiLower);
     return text;
 }
 

@@ -2,6 +2,7 @@
 #include "odbc/standin_cursor.h"
 
 #include "db/database_error.h"
+#include "db/row_change_sql.h"
 #include "odbc/odbc_dialect.h"
 #include "odbc/odbc_statements.h"
 #include "odbc/odbc_text_reads.h"
@@ -128,34 +129,14 @@ std::optional<FieldValue> StandInCursor::positionedValue(std::size_t column) {
 void StandInCursor::updatePositioned(const ColumnValues& values) {
     if (!positioned_)
         throw DatabaseError(kNoCurrentRow, u"the cursor stands on no row");
-    std::u16string assignments;
-    // Built by appending: GCC 12 warns (-Wrestrict, falsely) about text put before a string.
-    for (const auto& entry : values) {
-        if (!assignments.empty())
-            assignments += u',';
-        assignments += bracketIdentifier(entry.first);
-        assignments += u"=?";
-    }
-    runWithValues(connection_,
-                  u"UPDATE " + quotedTable_ + u" SET " + assignments + u" WHERE rowid=?", values,
+    runWithValues(connection_, updateRowSql(quotedTable_, values, bracketIdentifier), values,
                   *positioned_);
     positioned_.reset();
 }
 
 Bookmark StandInCursor::add(const ColumnValues& values) {
-    std::u16string names;
-    std::u16string marks;
-    for (const auto& entry : values) {
-        if (!names.empty())
-            names += u',';
-        names += bracketIdentifier(entry.first);
-        marks += marks.empty() ? u"?" : u",?";
-    }
-    runWithValues(connection_,
-                  values.empty() ? u"INSERT INTO " + quotedTable_ + u" DEFAULT VALUES"
-                                 : u"INSERT INTO " + quotedTable_ + u" (" + names + u") VALUES (" +
-                                       marks + u")",
-                  values, std::nullopt);
+    runWithValues(connection_, insertRowSql(quotedTable_, values, bracketIdentifier), values,
+                  std::nullopt);
     OdbcStatement last = allocateOdbcHandle<SQL_HANDLE_STMT>(connection_);
     std::u16string sql = u"SELECT last_insert_rowid()";
     checkOdbc(SQLExecDirectW(last.get(), odbcText(sql), SQL_NTS), SQL_HANDLE_STMT, last.get());

@@ -10,8 +10,6 @@
 namespace kestrel {
 namespace {
 
-constexpr std::u16string_view kInternalError = u"内部应用程序出错。";
-
 void reportStop(const CDialog* owner, std::u16string_view text) noexcept {
     try {
         showFrameworkMessage(owner, text, BoxIcon::Stop);
@@ -27,10 +25,9 @@ void dispatchHandler(const CDialog* owner, const std::function<void()>& handler)
     try {
         handler();
     } catch (const DatabaseError& error) {
-        const std::u16string& text = error.description();
-        reportStop(owner, text.empty() ? kInternalError : std::u16string_view(text));
+        reportStop(owner, error.shownText());
     } catch (...) {
-        reportStop(owner, kInternalError);
+        reportStop(owner, kInternalErrorText);
     }
 }
 

@@ -46,27 +46,18 @@ void CKestrelDlg::OnInitDialog() {
 
     // Each of the administrator's actions starts afresh (beginAction); the handlers call one
     // another within an action without doing so.
-    onCommand(UserList, [this] {
-        beginAction();
-        OnUserSelChange();
-    });
-    onCommand(AddButton, [this] {
-        beginAction();
-        OnAddUser();
-    });
-    onCommand(DeleteButton, [this] {
-        beginAction();
-        OnDeleteUser();
-    });
+    const auto action = [this](void (CKestrelDlg::*handler)()) {
+        return [this, handler] {
+            beginAction();
+            (this->*handler)();
+        };
+    };
+    onCommand(UserList, action(&CKestrelDlg::OnUserSelChange));
+    onCommand(AddButton, action(&CKestrelDlg::OnAddUser));
+    onCommand(DeleteButton, action(&CKestrelDlg::OnDeleteUser));
     onCommand(TestButton, [this] { OnTestButton(); });
-    onCommand(SwitchBox, [this] {
-        beginAction();
-        OnSwitchClicked();
-    });
-    onCommand(DeleteAllButton, [this] {
-        beginAction();
-        OnDeleteAllUsers();
-    });
+    onCommand(SwitchBox, action(&CKestrelDlg::OnSwitchClicked));
+    onCommand(DeleteAllButton, action(&CKestrelDlg::OnDeleteAllUsers));
     limitEditText(NameBox);
 
     databaseFailed = false;

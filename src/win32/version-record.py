@@ -6,7 +6,7 @@ sign-extended unit per byte, not the text. Every character outside ASCII is ther
 as a \\x escape of its UTF-16 code unit (surrogate pairs for characters above U+FFFF), which
 windres stores as that unit, so the strings read back exactly as given here.
 
-Usage: version-record.py OUT.rc VERSION DESCRIPTION FILENAME PRODUCT [app|dll]
+Usage: version-record.py OUT.rc VERSION DESCRIPTION FILENAME PRODUCT
 """
 import sys
 
@@ -30,11 +30,10 @@ def rc_string(text: str) -> str:
 
 
 def main() -> int:
-    if len(sys.argv) not in (6, 7):
+    if len(sys.argv) != 6:
         sys.stderr.write(__doc__)
         return 2
     out, version, description, filename, product = sys.argv[1:6]
-    kind = sys.argv[6] if len(sys.argv) == 7 else "app"
     parts = [int(p) for p in version.split(".")]
     numbers = ",".join(str(p) for p in (parts + [0, 0, 0, 0])[:4])
     strings = [
@@ -58,7 +57,7 @@ def main() -> int:
         " FILEFLAGSMASK VS_FFI_FILEFLAGSMASK",
         " FILEFLAGS 0",
         " FILEOS VOS_NT_WINDOWS32",
-        " FILETYPE %s" % ("VFT_DLL" if kind == "dll" else "VFT_APP"),
+        " FILETYPE VFT_APP",
         " FILESUBTYPE VFT2_UNKNOWN",
         "BEGIN",
         '    BLOCK "StringFileInfo"',

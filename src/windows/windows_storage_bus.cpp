@@ -55,8 +55,8 @@ std::wstring widen(const std::string& text) {
 WindowsStorageBus::WindowsStorageBus(WindowsSystemCalls calls) : calls_(std::move(calls)) {}
 
 WindowsStorageBus::~WindowsStorageBus() {
-    for (const auto& [number, handle] : handles_) {
-        calls_.closeHandle(handle);
+    for (const auto& [number, volume] : volumes_) {
+        calls_.closeHandle(volume.handle);
     }
 }
 
@@ -94,8 +94,7 @@ int WindowsStorageBus::open(const std::string& deviceName) {
         return kInvalidHandle;
     }
     const int number = nextHandle_++;
-    handles_.emplace(number, handle);
-    names_.emplace(number, deviceName);
+    volumes_.emplace(number, OpenVolume{handle, deviceName});
     return number;
 }
 
@@ -105,28 +104,29 @@ int WindowsStorageBus::open(const std::string& deviceName) {
 // refusal of the drive. An unknown handle sends nothing.
 void WindowsStorageBus::sendCommand(int handle, const ScsiCommand& command, std::uint8_t* reply,
                                     std::size_t replyLength, std::chrono::milliseconds timeout) {
-    const auto found = handles_.find(handle);
-    if (found == handles_.end()) {
+    const auto found = volumes_.find(handle);
+    if (found == volumes_.end()) {
         return;
     }
     SCSI_PASS_THROUGH_DIRECT request = MakePassThroughRequest(command, reply, replyLength, timeout);
     DWORD bytesReturned = 0;
-    if (!calls_.deviceIoControl(found->second, kScsiPassThroughDirectCode, &request, sizeof request,
-                                &request, sizeof request, &bytesReturned, nullptr)) {
+    if (!calls_.deviceIoControl(found->second.handle, kScsiPassThroughDirectCode, &request,
+                                sizeof request, &request, sizeof request, &bytesReturned,
+                                nullptr)) {
         const DWORD error = GetLastError();
-        refusals_.push_back({names_[handle], reasonFor(error, RefusalReason::NoCommandAccess)});
+        refusals_.push_back(
+            {found->second.drive, reasonFor(error, RefusalReason::NoCommandAccess)});
     }
 }
 
 // Contract: closes and forgets the volume handle; an unknown handle is ignored.
 void WindowsStorageBus::close(int handle) {
-    const auto found = handles_.find(handle);
-    if (found == handles_.end()) {
+    const auto found = volumes_.find(handle);
+    if (found == volumes_.end()) {
         return;
     }
-    calls_.closeHandle(found->second);
-    handles_.erase(found);
-    names_.erase(handle);
+    calls_.closeHandle(found->second.handle);
+    volumes_.erase(found);
 }
 
 // Contract: the reasons remembered since the last candidates() listing, in the order tried.

@@ -34,9 +34,12 @@ class WindowsStorageBus final : public StorageBus {
 
   private:
     WindowsSystemCalls calls_;
+    struct OpenVolume {
+        HANDLE handle;
+        std::string drive; // so that a refused command names it
+    };
     // The bus's own small handle numbers for the open volumes; never kInvalidHandle.
-    std::map<int, HANDLE> handles_;
-    std::map<int, std::string> names_; // handle number -> drive, so a refused command names it
+    std::map<int, OpenVolume> volumes_;
     int nextHandle_ = 1;
     std::vector<DeviceRefusal> refusals_;
 };
