@@ -3,6 +3,7 @@
 // opened on it through the engine's opener, record sets on it, and the second connection.
 // The file and its folder go when the fixture does.
 #include "contract_engine.h"
+#include "store_test_helpers.h"
 
 #include "db/database.h"
 #include "db/database_error.h"
@@ -40,7 +41,7 @@ class ContractFixture {
     std::vector<std::u16string> userNames();
 
   private:
-    ContractEngine engine_;
+    const ContractEngine& engine_;
     std::u16string folder_;
     std::u16string path_;
     std::unique_ptr<FileConnection> other_;
@@ -51,15 +52,7 @@ class ContractFixture {
 // The names (用户名) of every row of set from the first.
 std::vector<std::u16string> scanNames(Recordset& set);
 
-// The code of the DatabaseError action raises; 0 when it raises none.
-template <typename Action> int raisedCode(Action&& action) {
-    try {
-        action();
-    } catch (const DatabaseError& error) {
-        return error.code();
-    }
-    return 0;
-}
+using kestrel_test::raisedCode;
 
 } // namespace kestrel::contract
 

@@ -5,6 +5,7 @@
 #include "sqlite_file.h"
 #include "standin_opener.h"
 
+#include "db/scanner_objects.h"
 #include "db/utf8_text.h"
 
 namespace kestrel::contract {
@@ -15,7 +16,7 @@ const ContractEngine& contractEngine() {
                                            odbcStandInOpener(fromUtf8(KESTREL_ODBC_STANDIN_DRIVER)),
                                        .makeFixture = makeSqliteFixture,
                                        .connect = connectSqliteFile,
-                                       .connectText = u";pwd=40731852",
+                                       .connectText = std::u16string(kConnectText),
                                        .folder = fromUtf8(KESTREL_CONTRACT_FOLDER),
                                        .rechecksRows = true,
                                        .refuseDeleteOf = refuseSqliteDeleteOf};

@@ -2,6 +2,7 @@
 #include "contract_engine.h"
 #include "sqlite_file.h"
 
+#include "db/scanner_objects.h"
 #include "db/sqlite_store.h"
 #include "db/utf8_text.h"
 
@@ -12,7 +13,7 @@ const ContractEngine& contractEngine() {
                                        .opener = openEmbeddedStore,
                                        .makeFixture = makeSqliteFixture,
                                        .connect = connectSqliteFile,
-                                       .connectText = u";pwd=40731852",
+                                       .connectText = std::u16string(kConnectText),
                                        .folder = fromUtf8(KESTREL_CONTRACT_FOLDER),
                                        .rechecksRows = false,
                                        .refuseDeleteOf = refuseSqliteDeleteOf};

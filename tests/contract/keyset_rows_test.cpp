@@ -5,6 +5,7 @@
 #include "db/database_error.h"
 #include "odbc/bookmark_cursor.h"
 #include "odbc/keyset_rows.h"
+#include "store_test_helpers.h"
 
 #include <doctest/doctest.h>
 
@@ -17,6 +18,8 @@
 
 namespace kestrel {
 namespace {
+
+using kestrel_test::raisedCode;
 
 struct FakeRow {
     Bookmark bookmark;
@@ -107,15 +110,6 @@ struct Fixture {
     }
 };
 
-int errorCode(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const DatabaseError& error) {
-        return error.code();
-    }
-    return 0;
-}
-
 TEST_CASE("keys stand for the bookmarks in the driver's order; reads go by bookmark") {
     Fixture f;
     CHECK(f.name(0) == u"甲");
@@ -124,7 +118,7 @@ TEST_CASE("keys stand for the bookmarks in the driver's order; reads go by bookm
     f.cursor->row(1).gone = true;
     CHECK_FALSE(f.rows->exists(1));
     CHECK_FALSE(f.rows->read(1, u"用户名").has_value());
-    CHECK(errorCode([&] { f.rows->requireColumn(u"没有"); }) != 0);
+    CHECK(raisedCode([&] { f.rows->requireColumn(u"没有"); }) != 0);
 }
 
 TEST_CASE("a positioned change is made only on the row the set means") {
@@ -165,10 +159,10 @@ TEST_CASE("a positioned change is made only on the row the set means") {
                 first.gone = true;
             const std::vector<std::u16string> before = f.cursor->row(1).values;
             if (remove) {
-                CHECK(errorCode([&] { f.rows->remove(0); }) == c.deleteCode);
+                CHECK(raisedCode([&] { f.rows->remove(0); }) == c.deleteCode);
                 CHECK(first.gone == c.deleted);
             } else {
-                CHECK(errorCode([&] { f.rows->update(0, {{u"用户名", u"新"}}); }) == c.updateCode);
+                CHECK(raisedCode([&] { f.rows->update(0, {{u"用户名", u"新"}}); }) == c.updateCode);
                 CHECK((first.values[0] == u"新") == c.updated);
             }
             // The row the driver may have landed on is never touched.
@@ -183,7 +177,7 @@ TEST_CASE("what the set wrote counts as read: its own update does not block its 
     (void)f.name(2);
     f.rows->update(2, {{u"用户名", u"丁"}});
     CHECK(f.cursor->row(2).values[0] == u"丁");
-    CHECK(errorCode([&] { f.rows->remove(2); }) == 0);
+    CHECK(raisedCode([&] { f.rows->remove(2); }) == 0);
     CHECK(f.cursor->row(2).gone);
 }
 
@@ -193,7 +187,7 @@ TEST_CASE("an added row takes the bookmark the cursor hands back, after every ke
     CHECK(key == 3);
     CHECK(f.name(key) == u"戊");
     CHECK(f.cursor->rows.back().bookmark == Bookmark{0, 0, 0, 0x10});
-    CHECK(errorCode([&] { (void)f.rows->insert({{u"没有", u"x"}}); }) != 0);
+    CHECK(raisedCode([&] { (void)f.rows->insert({{u"没有", u"x"}}); }) != 0);
     CHECK(f.cursor->rows.size() == 4); // a column the table lacks adds nothing
 }
 

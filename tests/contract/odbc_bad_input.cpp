@@ -5,6 +5,7 @@
 // at the open, the Chinese description at a later step), never crashes or hangs, and leaves
 // the file as it was.
 #include "standin_opener.h"
+#include "store_test_helpers.h"
 
 #include "db/database.h"
 #include "db/database_error.h"
@@ -20,7 +21,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
 #include <string>
 #ifndef _WIN32
@@ -30,29 +30,15 @@
 #endif
 
 using namespace kestrel;
+using kestrel_test::accessHeader;
+using kestrel_test::fileBytes;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string fileBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 void writeBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// A Jet or ACE page 0 as far as the format check reads it, padded to 2048 bytes with pad.
-std::string accessHeader(const char* engine, char version, char pad = '\0') {
-    std::string page(2048, pad);
-    const std::string head = std::string("\x00\x01\x00\x00", 4) + std::string(engine, 16);
-    page.replace(0, head.size(), head);
-    for (std::size_t i = head.size(); i < 0x14; ++i)
-        page[i] = '\0';
-    page[0x14] = version;
-    return page;
 }
 
 // A folder of its own under the system's temporary folder, readable by everyone (the

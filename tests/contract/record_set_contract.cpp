@@ -152,7 +152,7 @@ TEST_CASE("the delete-all batch empties the table in one go") {
 }
 
 TEST_CASE("the delete-all batch stopped by a failure keeps the deletes before it") {
-    const ContractEngine engine = contractEngine();
+    const ContractEngine& engine = contractEngine();
     if (!engine.refuseDeleteOf) {
         MESSAGE("not run on " << engine.name << ": its file cannot be made to refuse a delete");
         return;

@@ -12,9 +12,6 @@ namespace kestrel::contract {
 
 namespace {
 
-// Waits for a lock as long as the program's own connection would.
-constexpr int kBusyTimeoutMs = 5000;
-
 [[noreturn]] void fail(sqlite3* db, std::u16string_view sql) {
     throw std::runtime_error(std::string(sqlite3_errmsg(db)) + " [" + toUtf8(sql) + "]");
 }
@@ -62,7 +59,7 @@ ConnectionPtr openFile(const std::u16string& path, int flags) {
     ConnectionPtr db(raw);
     if (rc != SQLITE_OK)
         throw std::runtime_error("cannot open " + toUtf8(path) + ": " + sqlite3_errstr(rc));
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    sqlite3_busy_timeout(db.get(), kStoreBusyTimeoutMs); // as the program waits
     return db;
 }
 

@@ -7,6 +7,7 @@
 #include "db/scanner_access.h"
 #include "db/scanner_objects.h"
 #include "scanner_fixture.h"
+#include "store_test_helpers.h"
 
 #include <QCryptographicHash>
 #include <QtTest>
@@ -28,16 +29,9 @@ constexpr int kOpens = 0;
 // readFileFormat refuses before any format is known.
 constexpr int kUnreadable = -1;
 
-// A Jet or ACE page 0 as far as its format check reads: marker, engine name, version byte,
-// then zeros up to a page of 2048 bytes (padded with pad after the header when given).
+// A Jet or ACE page 0 as far as its format check reads (store_test_helpers.h).
 QByteArray accessHeader(const char* engine, char version, char pad = '\0') {
-    QByteArray page(2048, pad);
-    const QByteArray head = QByteArray("\x00\x01\x00\x00", 4) + QByteArray(engine, 16);
-    page.replace(0, head.size(), head);
-    for (int i = head.size(); i < 0x14; ++i)
-        page[i] = '\0';
-    page[0x14] = version;
-    return page;
+    return QByteArray::fromStdString(kestrel_test::accessHeader(engine, version, pad));
 }
 
 // Bytes that start no known format, the same in every run.

@@ -5,78 +5,69 @@
 // extended codes, its wording of a missing table) is what the description is checked on.
 #include "db/database_error.h"
 #include "db/error_descriptions.h"
+#include "db/sqlite_handles.h"
 #include "qt_u16.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 #include <sqlite3.h>
-#include <utility>
 
 using namespace kestrel;
 using namespace kestrel::test;
 
 namespace {
 
-// An open connection that closes itself.
-struct Connection {
-    sqlite3* db = nullptr;
-    Connection(const QString& path, int flags) {
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
-    }
-    ~Connection() { sqlite3_close(db); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    bool run(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == 0; }
-    // The failure as the store turns it into a DatabaseError.
-    std::pair<int, QString> failure() const {
-        return {sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))};
-    }
-};
-
 constexpr int kReadWrite = SQLITE_OPEN_READWRITE;
 constexpr int kCreate = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
 
-// Makes the engine fail as named, in folder, and returns the code and text it reported; a
-// code of 0 when the engine did not fail (the test then fails).
-std::pair<int, QString> provoke(const QString& scenario, const QString& folder) {
+// A connection of the engine's own; a failed open raises as the store raises it.
+ConnectionPtr connect(const QString& path, int flags) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
+    ConnectionPtr db(raw);
+    if (rc != SQLITE_OK)
+        throwEngineError(raw);
+    return db;
+}
+
+// Makes the engine fail as named, in folder, through the store's own calls, and returns the
+// DatabaseError they raised; nullopt when the engine did not fail (the test then fails).
+std::optional<DatabaseError> provoke(const QString& scenario, const QString& folder) {
     const QString path = folder + QStringLiteral("/f.db");
-    {
-        Connection setup(path, kCreate);
-        setup.run("CREATE TABLE USER(用户名 TEXT, 指纹信息 TEXT);"
-                  "CREATE TRIGGER t BEFORE DELETE ON USER BEGIN SELECT RAISE(ABORT,'kept'); END;"
-                  "INSERT INTO USER VALUES('a','b');");
+    try {
+        executeSql(connect(path, kCreate).get(),
+                   "CREATE TABLE USER(用户名 TEXT, 指纹信息 TEXT);"
+                   "CREATE TRIGGER t BEFORE DELETE ON USER BEGIN SELECT RAISE(ABORT,'kept'); END;"
+                   "INSERT INTO USER VALUES('a','b');");
+        if (scenario == QLatin1String("locked")) {
+            const ConnectionPtr other = connect(path, kReadWrite);
+            const ConnectionPtr ours = connect(path, kReadWrite);
+            executeSql(other.get(), "BEGIN IMMEDIATE");
+            executeSql(ours.get(), "INSERT INTO USER VALUES('c','d')");
+        } else if (scenario == QLatin1String("read-only")) {
+            executeSql(connect(path, SQLITE_OPEN_READONLY).get(),
+                       "INSERT INTO USER VALUES('c','d')");
+        } else if (scenario == QLatin1String("garbage")) {
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write(QByteArray(4096, 'z'));
+            file.close();
+            executeSql(connect(path, kReadWrite).get(), "SELECT * FROM sqlite_master");
+        } else if (scenario == QLatin1String("missing folder")) {
+            (void)connect(folder + QStringLiteral("/nowhere/f.db"), kReadWrite);
+        } else {
+            const char* sql = scenario == QLatin1String("missing table") ? "SELECT * FROM [Switch]"
+                              : scenario == QLatin1String("missing column")
+                                  ? "SELECT [指纹开关] FROM USER"
+                                  : "DELETE FROM USER";
+            executeSql(connect(path, kReadWrite).get(), sql);
+        }
+    } catch (const DatabaseError& error) {
+        return error;
     }
-    if (scenario == QLatin1String("locked")) {
-        Connection other(path, kReadWrite);
-        Connection ours(path, kReadWrite);
-        if (other.run("BEGIN IMMEDIATE") && !ours.run("INSERT INTO USER VALUES('c','d')"))
-            return ours.failure();
-    } else if (scenario == QLatin1String("read-only")) {
-        Connection ours(path, SQLITE_OPEN_READONLY);
-        if (!ours.run("INSERT INTO USER VALUES('c','d')"))
-            return ours.failure();
-    } else if (scenario == QLatin1String("garbage")) {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(QByteArray(4096, 'z'));
-        file.close();
-        Connection ours(path, kReadWrite);
-        if (!ours.run("SELECT * FROM sqlite_master"))
-            return ours.failure();
-    } else if (scenario == QLatin1String("missing folder")) {
-        Connection ours(folder + QStringLiteral("/nowhere/f.db"), kReadWrite);
-        return ours.failure();
-    } else {
-        Connection ours(path, kReadWrite);
-        const char* sql = scenario == QLatin1String("missing table") ? "SELECT * FROM [Switch]"
-                          : scenario == QLatin1String("missing column")
-                              ? "SELECT [指纹开关] FROM USER"
-                              : "DELETE FROM USER";
-        if (!ours.run(sql))
-            return ours.failure();
-    }
-    return {0, QString()};
+    return std::nullopt;
 }
 
 } // namespace
@@ -183,9 +174,9 @@ class TestErrorDescriptions : public QObject {
         QFETCH(QString, description);
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const auto [code, engineText] = provoke(scenario, folder.path());
-        QVERIFY2(code != 0, "the engine did not fail");
-        QCOMPARE(qs(DatabaseError(code, u16(engineText)).description()), description);
+        const std::optional<DatabaseError> error = provoke(scenario, folder.path());
+        QVERIFY2(error.has_value(), "the engine did not fail");
+        QCOMPARE(qs(error->description()), description);
     }
 
     // Without a text of its own the error has no description, so the dispatch shows its

@@ -9,21 +9,14 @@
 #include "odbc/odbc_store.h"
 
 #include <doctest/doctest.h>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 using namespace kestrel;
 using namespace kestrel::contract;
+using kestrel_test::fileBytes;
 
 namespace {
 
 using Rows = std::vector<std::u16string>;
-
-std::string fileBytes(const std::u16string& path) {
-    std::ifstream file(std::filesystem::path(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 } // namespace
 
