@@ -39,6 +39,16 @@ std::u16string chineseText() {
     return text;
 }
 
+// Users a, b and c, and a set open over them standing on b after reading its name.
+Recordset& standOnSecondOfThree(ContractFixture& fixture) {
+    fixture.addUsers({u"a", u"b", u"c"});
+    Recordset& set = fixture.openSet(u"Select * from USER");
+    set.MoveFirst();
+    set.MoveNext();
+    REQUIRE(readFieldText(set, kName) == u"b");
+    return set;
+}
+
 } // namespace
 
 TEST_CASE("Move(n) from the first row stands on row n; past the last row is the end") {
@@ -210,11 +220,7 @@ TEST_CASE("a positioned change on a row whose read column changed underneath") {
     for (const bool update : {false, true}) {
         CAPTURE(update);
         ContractFixture fixture;
-        fixture.addUsers({u"a", u"b", u"c"});
-        Recordset& set = fixture.openSet(u"Select * from USER");
-        set.MoveFirst();
-        set.MoveNext();
-        REQUIRE(readFieldText(set, kName) == u"b");
+        Recordset& set = standOnSecondOfThree(fixture);
         fixture.other().exec(u"UPDATE [USER] SET [用户名] = 'B' WHERE [用户名] = 'b'");
         const Rows before = fixture.other().rows(u"SELECT [用户名], [指纹信息] FROM [USER]");
         const int code = raisedCode([&] {
@@ -240,11 +246,7 @@ TEST_CASE("a positioned change on a row whose read column changed underneath") {
 
 TEST_CASE("a positioned change on a row changed underneath only where the set did not read") {
     ContractFixture fixture;
-    fixture.addUsers({u"a", u"b", u"c"});
-    Recordset& set = fixture.openSet(u"Select * from USER");
-    set.MoveFirst();
-    set.MoveNext();
-    REQUIRE(readFieldText(set, kName) == u"b");
+    Recordset& set = standOnSecondOfThree(fixture);
     fixture.other().exec(u"UPDATE [USER] SET [指纹信息] = 'elsewhere' WHERE [用户名] = 'b'");
     set.Delete();
     CHECK(fixture.userNames() == Rows{u"a", u"c"});

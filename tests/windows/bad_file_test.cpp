@@ -224,21 +224,27 @@ TEST_CASE("a read-only file, a file without USER and a garbage file: each action
         const std::string goodBytes = fileBytes(file.path());
         const std::string garbage(4096, '\x5a');
 
+        // Breaks the file as the case says, or repairs it.
+        const auto setFault = [&](bool broken) {
+            switch (c.fault) {
+            case Fault::ReadOnly:
+                setReadOnly(file.path(), broken);
+                break;
+            case Fault::NoUserTable:
+                file.exec(broken ? "ALTER TABLE USER RENAME TO USER_away"
+                                 : "ALTER TABLE USER_away RENAME TO USER");
+                break;
+            case Fault::Garbage:
+                writeFileBytes(file.path(), broken ? garbage : goodBytes);
+                break;
+            }
+        };
+
         CKestrelDlg window;
         const RunOutcome run = runWithSteps(window, [&](HWND w) {
             REQUIRE(listTexts(window) == originalNames());
             REQUIRE(recorder.boxes.empty());
-            switch (c.fault) {
-            case Fault::ReadOnly:
-                setReadOnly(file.path(), true);
-                break;
-            case Fault::NoUserTable:
-                file.exec("ALTER TABLE USER RENAME TO USER_away");
-                break;
-            case Fault::Garbage:
-                writeFileBytes(file.path(), garbage);
-                break;
-            }
+            setFault(true);
             const std::string badBytes = fileBytes(file.path());
 
             click(w, CKestrelDlg::DeleteAllButton);
@@ -257,17 +263,7 @@ TEST_CASE("a read-only file, a file without USER and a garbage file: each action
                 CHECK(fileBytes(file.path()) == badBytes);
 
             // The file is repaired; the next add stores the name still in the box.
-            switch (c.fault) {
-            case Fault::ReadOnly:
-                setReadOnly(file.path(), false);
-                break;
-            case Fault::NoUserTable:
-                file.exec("ALTER TABLE USER_away RENAME TO USER");
-                break;
-            case Fault::Garbage:
-                writeFileBytes(file.path(), goodBytes);
-                break;
-            }
+            setFault(false);
             CHECK(storedNames(file) == originalNames());
             recorder.boxes.clear();
             CHECK(window.GetDlgItemText(CKestrelDlg::NameBox) == u"新用户甲");

@@ -2,7 +2,6 @@
 // shared while another program holds it, its database password, and the order of its rows
 // after deletes and adds (new users must come last, as the program shows them).
 #include "contract_fixture.h"
-#include "jet_engine.h"
 
 #include "db/database.h"
 #include "db/recordset.h"

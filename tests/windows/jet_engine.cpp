@@ -1,10 +1,11 @@
-// The contract suite against Windows' Access driver (jet_engine.h); jet_main.cpp runs it only
-// where that driver is installed.
-#include "jet_engine.h"
-
+// The contract suite against Windows' Access driver on fresh Jet4 files with the scanner's
+// database password, opened by the product's own opener; jet_main.cpp runs it only where that
+// driver is installed.
 #include "contract_engine.h"
 #include "odbc_file_connection.h"
 
+#include "db/connect_text.h"
+#include "db/scanner_objects.h"
 #include "odbc/odbc_store.h"
 
 #include <stdexcept>
@@ -33,20 +34,23 @@ std::u16string accessDriverName() {
 const ContractEngine& contractEngine() {
     static const ContractEngine engine = [] {
         const std::u16string driver = accessDriverName();
-        return ContractEngine{
-            .name = "jet",
-            .opener = openStoreWithOdbc,
-            .makeFixture =
-                [driver](const std::u16string& path) { createJetFile(driver, path, kJetPassword); },
-            .connect =
-                [driver](const std::u16string& path) {
-                    return connectOdbcFile(driver, u"DBQ=" + path + u";PWD=" +
-                                                       std::u16string(kJetPassword));
-                },
-            .connectText = u";pwd=" + std::u16string(kJetPassword),
-            .folder = temporaryFolder(),
-            .rechecksRows = true,
-            .refuseDeleteOf = std::nullopt};
+        // The suite's files carry the password of the program's own connect text.
+        const std::u16string password = parseConnectText(kConnectText).password;
+        return ContractEngine{.name = "jet",
+                              .opener = openStoreWithOdbc,
+                              .makeFixture =
+                                  [driver, password](const std::u16string& path) {
+                                      createJetFile(driver, path, password);
+                                  },
+                              .connect =
+                                  [driver, password](const std::u16string& path) {
+                                      return connectOdbcFile(driver,
+                                                             u"DBQ=" + path + u";PWD=" + password);
+                                  },
+                              .connectText = std::u16string(kConnectText),
+                              .folder = temporaryFolder(),
+                              .rechecksRows = true,
+                              .refuseDeleteOf = std::nullopt};
     }();
     return engine;
 }

@@ -317,6 +317,20 @@ answer_box() {
     await_closed "$box" "$1"
 }
 
+# Types name $2 and password $3 into the login dialog $1 and presses Return; with no user yet
+# the main window's start-up says so. Sets the caller's main to the main window once the login
+# dialog has closed and it is the only window.
+log_in_to_empty_list() {
+    type_text "$1" "$2"
+    keys "$1" Tab
+    type_text "$1" "$3"
+    keys "$1" Return
+    answer_box 提示 无注册用户！
+    main=$(await_window "$main_title")
+    await_closed "$1" "$login_title"
+    expect_windows "$main_title"
+}
+
 # The driver manager's trace shows a connection to the database file and positioned changes
 # or statements through it: the program took the ODBC path, not the SQLite engine.
 check_odbc_trace() {
@@ -384,16 +398,8 @@ run_session() {
     step "login with the new credentials"
     # The focus is back on 修改登录信息; the next tab stop is the name box (取消 is hidden).
     keys "$login" Tab
-    type_text "$login" "$new_name"
-    keys "$login" Tab
-    type_text "$login" "$new_password"
-    keys "$login" Return
-    # No user yet: the main window's start-up says so.
-    answer_box 提示 无注册用户！
     local main
-    main=$(await_window "$main_title")
-    await_closed "$login" "$login_title"
-    expect_windows "$main_title"
+    log_in_to_empty_list "$login" "$new_name" "$new_password"
     # Its owner, the login dialog, is hidden: the main window opens on the screen.
     expect_centred "$main" "the main window" "$(screen_centre)" 20
     await_rows "the switch still on" "$switch_rows" open
@@ -519,15 +525,8 @@ run_locked_file() {
     start_program "$sim"
     local login
     login=$(AWAIT_SECONDS=$start_deadline_seconds await_window "$login_title")
-    type_text "$login" admin
-    keys "$login" Tab
-    type_text "$login" 123456
-    keys "$login" Return
-    answer_box 提示 无注册用户！
     local main
-    main=$(await_window "$main_title")
-    await_closed "$login" "$login_title"
-    expect_windows "$main_title"
+    log_in_to_empty_list "$login" admin 123456
 
     step "add a user while another program holds an exclusive lock"
     take_lock "$holder" exclusive
