@@ -3,6 +3,7 @@
 // opened on it through the engine's opener, record sets on it, and the second connection.
 // The file and its folder go when the fixture does.
 #include "contract_engine.h"
+#include "doctest_u16.h"
 #include "store_test_helpers.h"
 
 #include "db/database.h"
@@ -55,20 +56,3 @@ std::vector<std::u16string> scanNames(Recordset& set);
 using kestrel_test::raisedCode;
 
 } // namespace kestrel::contract
-
-// doctest shows the program's UTF-16 text as UTF-8 when a check fails.
-namespace doctest {
-template <> struct StringMaker<std::u16string> {
-    static String convert(const std::u16string& text) {
-        return String(kestrel::toUtf8(text).c_str());
-    }
-};
-template <> struct StringMaker<std::vector<std::u16string>> {
-    static String convert(const std::vector<std::u16string>& rows) {
-        std::string shown = "{";
-        for (const std::u16string& row : rows)
-            shown += (shown.size() > 1 ? ", \"" : "\"") + kestrel::toUtf8(row) + "\"";
-        return String((shown + "}").c_str());
-    }
-};
-} // namespace doctest

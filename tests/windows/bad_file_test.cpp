@@ -7,6 +7,7 @@
 #include "users/main_window.h"
 
 #include "db/database_location.h"
+#include "doctest_u16.h"
 #include "modal_steps.h"
 #include "recording_services.h"
 #include "scanner_file.h"
@@ -24,20 +25,7 @@
 using namespace kestrel;
 using namespace kestrel_test;
 
-// Texts of the window shown as UTF-8 when a check fails.
-template <> struct doctest::StringMaker<std::u16string> {
-    static doctest::String convert(const std::u16string& text) {
-        return ("\"" + utf8(text) + "\"").c_str();
-    }
-};
-template <> struct doctest::StringMaker<std::vector<std::u16string>> {
-    static doctest::String convert(const std::vector<std::u16string>& texts) {
-        std::string all = "[";
-        for (const std::u16string& text : texts)
-            all += (all.size() > 1 ? ", \"" : "\"") + utf8(text) + "\"";
-        return (all + "]").c_str();
-    }
-};
+// Box texts (already UTF-8) shown as a list when a check fails.
 template <> struct doctest::StringMaker<std::vector<std::string>> {
     static doctest::String convert(const std::vector<std::string>& texts) {
         std::string all = "[";
@@ -135,11 +123,6 @@ void setReadOnly(const std::u16string& path, bool readOnly) {
     REQUIRE(openableForWriting(path) != readOnly);
     if (!readOnly)
         REQUIRE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL));
-}
-
-void click(HWND window, int id) {
-    SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
 }
 
 // A click on the check box as a person makes it: the box toggles, then tells the window.

@@ -8,6 +8,7 @@
 // First, before the Windows headers rename its GetDlgItemText and SetDlgItemText.
 #include "users/main_window.h"
 
+#include "beside_this_test.h"
 #include "child_process.h"
 #include "db/database_location.h"
 #include "modal_steps.h"
@@ -37,13 +38,6 @@ namespace {
 // table stays under the program's limit of 100.
 constexpr int kWriterMs = 5000;
 constexpr int kMostRounds = 60;
-
-std::wstring besideThisTest(const wchar_t* name) {
-    wchar_t self[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring path(self, length);
-    return path.substr(0, path.find_last_of(L"\\/") + 1) + name;
-}
 
 // What the other process reported at its end.
 struct WriterReport {

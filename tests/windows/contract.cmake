@@ -10,8 +10,6 @@
 #  - windows_jet_suite: the contract suite and the Jet cases on Windows' own Access driver;
 #    reported skipped, with its reason, wherever no Access driver is installed (Wine).
 set(KESTREL_CONTRACT_DIR ${PROJECT_SOURCE_DIR}/tests/contract)
-# The store tests' shared helpers (store_test_helpers.h).
-set(KESTREL_TEST_SUPPORT_DIR ${PROJECT_SOURCE_DIR}/tests/support)
 include(${KESTREL_CONTRACT_DIR}/odbc-standin.cmake)
 set(KESTREL_CONTRACT_SUITE
     ${KESTREL_CONTRACT_DIR}/record_set_contract.cpp
@@ -20,8 +18,7 @@ set(KESTREL_CONTRACT_SUITE
 
 kestrel_windows_test(windows_contract_sqlite
     SOURCES ${KESTREL_CONTRACT_SUITE} ${KESTREL_CONTRACT_DIR}/engine_sqlite.cpp LIBS kestrel_db)
-target_include_directories(windows_contract_sqlite
-    PRIVATE ${KESTREL_CONTRACT_DIR} ${KESTREL_TEST_SUPPORT_DIR})
+target_include_directories(windows_contract_sqlite PRIVATE ${KESTREL_CONTRACT_DIR})
 target_compile_definitions(windows_contract_sqlite
     PRIVATE KESTREL_CONTRACT_FOLDER="${CMAKE_CURRENT_BINARY_DIR}/contract-sqlite.files")
 
@@ -32,8 +29,7 @@ if(TARGET kestrel_odbc)
         SOURCES ${KESTREL_CONTRACT_SUITE} ${KESTREL_CONTRACT_DIR}/engine_odbc_standin.cpp
                 ${KESTREL_CONTRACT_DIR}/standin_opener.cpp
         LIBS kestrel_odbc)
-    target_include_directories(windows_contract_odbc
-        PRIVATE ${KESTREL_CONTRACT_DIR} ${KESTREL_TEST_SUPPORT_DIR})
+    target_include_directories(windows_contract_odbc PRIVATE ${KESTREL_CONTRACT_DIR})
     target_compile_definitions(windows_contract_odbc PRIVATE
         KESTREL_CONTRACT_FOLDER="${CMAKE_CURRENT_BINARY_DIR}/contract-odbc.files"
         KESTREL_ODBC_STANDIN_DRIVER="${KESTREL_ODBC_STANDIN_DRIVER}")
@@ -43,8 +39,7 @@ if(TARGET kestrel_odbc)
     # Bad input on the ODBC path under Wine: no Access driver, Jet-signature files.
     kestrel_windows_test(windows_odbc_bad_input
         SOURCES ${KESTREL_CONTRACT_DIR}/odbc_bad_input.cpp LIBS kestrel_odbc kestrel_sampledb_lib)
-    target_include_directories(windows_odbc_bad_input
-        PRIVATE ${KESTREL_CONTRACT_DIR} ${KESTREL_TEST_SUPPORT_DIR})
+    target_include_directories(windows_odbc_bad_input PRIVATE ${KESTREL_CONTRACT_DIR})
     target_compile_definitions(windows_odbc_bad_input
         PRIVATE KESTREL_ODBC_STANDIN_DRIVER="${KESTREL_ODBC_STANDIN_DRIVER}")
     set_property(TEST windows_odbc_bad_input APPEND PROPERTY ENVIRONMENT

@@ -34,6 +34,7 @@
 
 using namespace kestrel;
 using namespace kestrel::e2e;
+using kestrel_test::click;
 using kestrel_test::RecordedBox;
 
 namespace {
@@ -46,11 +47,6 @@ struct RunState {
 
 void printLine(const char* tag, const std::string& text) {
     std::printf("%s %s\n", tag, text.c_str());
-}
-
-void click(HWND window, int id) {
-    SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
 }
 
 void addUser(RunState& state, CKestrelDlg& dialog, HWND window, const std::u16string& name) {

@@ -4,6 +4,7 @@
 // inside and between the deletes, inside connection closes). After every kill the file opens
 // again in the program's own store, passes the engine's integrity check, holds no user without
 // a whole well-formed template, and holds one of the tables the run's own steps pass through.
+#include "beside_this_test.h"
 #include "child_process.h"
 #include "db/database.h"
 #include "db/database_error.h"
@@ -41,13 +42,6 @@ PlannedPoint parsePoint(const std::string& text) {
     point.kind = text.substr(tab1 + 1, tab2 - tab1 - 1);
     point.where = text.substr(tab2 + 1);
     return point;
-}
-
-std::wstring childProgram() {
-    wchar_t self[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring path(self, length);
-    return path.substr(0, path.find_last_of(L"\\/") + 1) + L"kestrel-crash-child.exe";
 }
 
 // evenly spaced picks of count items out of from (all of them when there are fewer)
@@ -133,7 +127,7 @@ TEST_CASE("the program killed at points of add and delete-all leaves a whole, co
     std::vector<PlannedPoint> plan;
     {
         ScannerFile folder(0);
-        ChildProcess child(childProgram(), {folder.folder(), L"0"});
+        ChildProcess child(besideThisTest(L"kestrel-crash-child.exe"), {folder.folder(), L"0"});
         REQUIRE(child.ok());
         std::vector<std::string> boxes;
         bool done = false;
@@ -172,7 +166,8 @@ TEST_CASE("the program killed at points of add and delete-all leaves a whole, co
         CAPTURE(target.number);
         CAPTURE(target.where);
         ScannerFile folder(++run);
-        ChildProcess child(childProgram(), {folder.folder(), std::to_wstring(target.number)});
+        ChildProcess child(besideThisTest(L"kestrel-crash-child.exe"),
+                           {folder.folder(), std::to_wstring(target.number)});
         REQUIRE(child.ok());
         std::string line;
         std::string stop;

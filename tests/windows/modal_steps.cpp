@@ -98,4 +98,9 @@ RunOutcome runWithSteps(kestrel::CDialog& dialog, const std::function<void(HWND 
     return outcome;
 }
 
+void click(HWND window, int id) {
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
+}
+
 } // namespace kestrel_test

@@ -53,4 +53,7 @@ struct RunOutcome {
 RunOutcome runWithSteps(kestrel::CDialog& dialog, const std::function<void(HWND window)>& steps,
                         Ending ending = Ending::AfterSteps);
 
+// A click on the button id of window as the button reports it: WM_COMMAND with BN_CLICKED.
+void click(HWND window, int id);
+
 } // namespace kestrel_test

@@ -2,6 +2,8 @@
 // source of the host's libsqlite3-dev (read from that package's header at configure time),
 // and a file that exists opens read-write while a missing one does not
 // appear from nowhere (the program never creates the database file).
+#include "wide_utf8.h"
+
 #include <doctest/doctest.h>
 #include <sqlite3.h>
 #include <string>
@@ -21,11 +23,7 @@ TemporaryPath temporaryPath(const wchar_t* name) {
     REQUIRE(::GetTempPathW(MAX_PATH, folder) > 0);
     const std::wstring wide = std::wstring(folder) + name;
     ::DeleteFileW(wide.c_str());
-    const int size =
-        ::WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string path(static_cast<std::size_t>(size - 1), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, path.data(), size, nullptr, nullptr);
-    return {wide, path};
+    return {wide, kestrel_test::wideToUtf8(wide.c_str())};
 }
 
 } // namespace

@@ -34,6 +34,7 @@
 #undef SetWindowText
 
 using namespace kestrel;
+using kestrel_test::click;
 using kestrel_test::RepeatedStep;
 using kestrel_test::RunOutcome;
 using kestrel_test::runWithSteps;
@@ -61,11 +62,6 @@ struct SampleFolder {
         DeleteFileW(std::wstring(file.begin(), file.end()).c_str());
     }
 };
-
-void click(HWND window, int id) {
-    SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The Windows module-library loader against stand-in DLLs: every argument and result crosses
 // intact whichever calling convention the DLL uses, the stack stays where it was over many
 // calls, and a missing DLL or function is an open that failed.
+#include "beside_this_test.h"
 #include "standin_record.h"
 #include "windows/windows_module_library.h"
 
@@ -229,11 +230,7 @@ struct PlantedFolder {
         folder =
             std::wstring(temp) + L"kestrel-planted-" + std::to_wstring(::GetCurrentProcessId());
         ::CreateDirectoryW(folder.c_str(), nullptr);
-        wchar_t program[MAX_PATH];
-        const DWORD length = ::GetModuleFileNameW(nullptr, program, MAX_PATH);
-        std::wstring standIn(program, length);
-        standIn.resize(standIn.find_last_of(L"\\/") + 1);
-        standIn += L"kestrel_standin_stdcall.dll";
+        const std::wstring standIn = kestrel_test::besideThisTest(L"kestrel_standin_stdcall.dll");
         REQUIRE(::CopyFileW(standIn.c_str(), planted().c_str(), FALSE));
 
         oldDirectory.resize(MAX_PATH);
