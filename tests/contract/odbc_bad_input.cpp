@@ -24,9 +24,7 @@
 #include <random>
 #include <string>
 #ifndef _WIN32
-#include <grp.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "unprivileged_child.h"
 #endif
 
 using namespace kestrel;
@@ -63,45 +61,7 @@ struct TemporaryFolder {
 };
 
 #ifndef _WIN32
-// The unprivileged account the permission cases run as when the test runs as root (root may
-// read and write every file).
-constexpr uid_t kNobody = 65534;
-
-/*
-** Runs scenario in a child process, as the unprivileged account when we are root, and returns
-** what it wrote (or "!<why>"). The child's state (the program's shared database object, its
-** rights) never comes back to this process.
-*/
-std::string inChildProcess(const std::function<std::string()>& scenario) {
-    int ends[2];
-    if (::pipe(ends) != 0)
-        return "!pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ends[0]);
-        std::string answer;
-        if (::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-            answer = "!cannot run as an unprivileged account";
-        else
-            answer = scenario();
-        const bool written =
-            ::write(ends[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
-        ::_exit(written ? 0 : 1);
-    }
-    ::close(ends[1]);
-    std::string answer;
-    char buffer[1024];
-    ssize_t got = 0;
-    while ((got = ::read(ends[0], buffer, sizeof buffer)) > 0)
-        answer.append(buffer, static_cast<std::size_t>(got));
-    ::close(ends[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-        return "!the child failed";
-    return answer;
-}
+using kestrel_test::inUnprivilegedChild;
 
 bool holdsChinese(const std::string& utf8) {
     for (const char16_t unit : fromUtf8(utf8))
@@ -242,7 +202,7 @@ TEST_CASE("a database the user may not read or write, on the ODBC path") {
         const std::string before = fileBytes(path);
 
         const std::string outcome =
-            inChildProcess([&] { return programAddsAUser(folder.path, standIn); });
+            inUnprivilegedChild([&] { return programAddsAUser(folder.path, standIn); });
         CAPTURE(outcome);
         if (!shape.opens) {
             CHECK(outcome == "open=0 reports=数据库连接失败! add=-");

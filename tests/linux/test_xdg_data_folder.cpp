@@ -6,19 +6,19 @@
 #include "db/database.h"
 #include "db/database_error.h"
 #include "db/database_location.h"
+#include "db/scanner_objects.h"
 #include "linux/linux_services.h"
 #include "linux/xdg_data_folder.h"
 #include "qt_u16.h"
 #include "tools/sample_database.h"
+#include "unprivileged_child.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 #include <filesystem>
-#include <grp.h>
 #include <memory>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kestrel;
@@ -29,9 +29,6 @@ namespace {
 
 // The environment variables the lookup reads; each test restores them.
 const char* const kVariables[] = {"XDG_DATA_DIRS", "XDG_DATA_HOME", "HOME"};
-
-// The unprivileged account a lookup runs as when the test runs as root.
-constexpr uid_t kNobody = 65534;
 
 // Whether anything (a dangling link too) lies at path.
 bool anythingAt(const QString& path) {
@@ -51,35 +48,10 @@ QString shown(const std::optional<std::u16string>& folder) {
 ** writes "=<folder>", "-" for none, or "!<why>" when it could not drop its rights.
 */
 QString lookupUnprivileged() {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return QStringLiteral("!pipe");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        std::string answer;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 ||
-            ::geteuid() != kNobody) {
-            answer = "!cannot run as an unprivileged account";
-        } else {
-            const std::optional<std::u16string> folder = xdgCommonDataFolder();
-            answer = folder ? "=" + qs(*folder).toStdString() : "-";
-        }
-        const bool written =
-            ::write(pipeEnds[1], answer.data(), answer.size()) == ssize_t(answer.size());
-        ::_exit(written ? 0 : 1);
-    }
-    ::close(pipeEnds[1]);
-    QByteArray answer;
-    char buffer[512];
-    ssize_t got = 0;
-    while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
-        answer.append(buffer, got);
-    ::close(pipeEnds[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-        return QStringLiteral("!the lookup's child failed");
+    const std::string answer = kestrel_test::inUnprivilegedChild([] {
+        const std::optional<std::u16string> folder = xdgCommonDataFolder();
+        return folder ? "=" + qs(*folder).toStdString() : std::string("-");
+    });
     const QString text = QString::fromUtf8(answer);
     if (text.startsWith(QLatin1Char('=')))
         return text.mid(1);
@@ -90,7 +62,7 @@ QString lookupUnprivileged() {
 int openCode(const QString& folder) {
     Database database;
     try {
-        database.Open(databasePathIn(u16(folder)), false, false, u";pwd=40731852");
+        database.Open(databasePathIn(u16(folder)), false, false, kConnectText);
     } catch (const DatabaseError& error) {
         return error.code();
     }
