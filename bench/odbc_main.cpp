@@ -4,13 +4,15 @@
 //               against a plain SQLFetch loop over the same driver into the same list; goal 2x
 //   Move(n):    MoveFirst + Move(9999) against MoveFirst + Move(9) on an open set: one fetch
 //               either way, not n; goal 2x
-// The driver comes from an odbcinst.ini of its own (ODBCSYSINI), never the system's.
+// The driver comes from the odbcinst.ini the build wrote (ODBCSYSINI), never the system's.
 #include "bench_report.h"
+#include "standin_opener.h"
 #include "stopwatch.h"
 
 #include "db/database.h"
 #include "db/read_snapshot.h"
 #include "db/recordset.h"
+#include "db/scanner_objects.h"
 #include "odbc/odbc_api.h"
 #include "odbc/odbc_dialect.h"
 #include "odbc/odbc_store.h"
@@ -19,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ using namespace kestrel::bench;
 namespace {
 
 constexpr int kRows = 10000;
-constexpr std::u16string_view kStandIn = u"KestrelBenchSQLite3";
+constexpr std::u16string_view kStandIn = u"" KESTREL_ODBC_STANDIN_DRIVER;
 
 [[noreturn]] void fail(const std::string& text) {
     std::fprintf(stderr, "kestrel-bench-odbc: %s\n", text.c_str());
@@ -48,16 +49,6 @@ void makeTable(const std::string& path) {
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         fail(sqlite3_errmsg(db));
     sqlite3_close(db);
-}
-
-// The driver's library, as Debian installs it.
-std::string standInLibrary() {
-    for (const char* candidate : {"/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so",
-                                  "/usr/lib/i386-linux-gnu/odbc/libsqlite3odbc.so"}) {
-        if (std::filesystem::exists(candidate))
-            return candidate;
-    }
-    fail("the SQLite ODBC driver (libsqliteodbc) is not installed");
 }
 
 // The floor: the names read by a plain forward-only SQLFetch loop into a list.
@@ -93,11 +84,8 @@ double plainFetchLoop(const std::u16string& path, std::vector<std::u16string>& l
 }
 
 void openStandIn(Database& database, const std::u16string& path) {
-    database.setStoreOpener([](FileFormat, std::u16string_view file, const StoreOptions& options) {
-        return openOdbcStore(file, options,
-                             OdbcDriver{std::u16string(kStandIn), OdbcDialect::SqliteStandIn});
-    });
-    database.Open(path, false, false, u";pwd=40731852");
+    database.setStoreOpener(contract::odbcStandInOpener(std::u16string(kStandIn)));
+    database.Open(path, false, false, kConnectText);
 }
 
 // The program's way: the database opened, the set opened, every name read through the set.
@@ -130,11 +118,7 @@ int main() {
     std::string folder = (fs::temp_directory_path() / "kestrel-bench-odbc-XXXXXX").string();
     if (::mkdtemp(folder.data()) == nullptr)
         fail("no temporary folder");
-    {
-        std::ofstream ini(folder + "/odbcinst.ini");
-        ini << "[KestrelBenchSQLite3]\nDriver=" << standInLibrary() << "\n";
-    }
-    ::setenv("ODBCSYSINI", folder.c_str(), 1);
+    ::setenv("ODBCSYSINI", KESTREL_BENCH_ODBC_SYSINI, 1);
     const std::string file = folder + "/Halden.MDB";
     makeTable(file);
     const std::u16string path(file.begin(), file.end());
