@@ -9,12 +9,6 @@
 namespace kestrel {
 
 // Keeps a UTF-8 copy so that what() can hand out a stable pointer for the error's lifetime.
-DatabaseError::DatabaseError(int code, std::u16string engineText)
-    : code_(code), engineText_(std::move(engineText)),
-      description_(engineText_.empty() ? std::u16string()
-                                       : describeStoreFailure(code_, engineText_)),
-      utf8_(toUtf8(description_)) {}
-
 DatabaseError::DatabaseError(int code, std::u16string engineText, std::u16string_view codeName)
     : code_(code), engineText_(std::move(engineText)),
       description_(engineText_.empty() ? std::u16string()

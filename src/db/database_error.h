@@ -30,11 +30,10 @@ inline constexpr std::u16string_view kInternalErrorText = u"内部应用程序�
 
 class DatabaseError : public std::exception {
   public:
-    // An empty engine text gives an empty description (the dispatch then shows its own).
-    DatabaseError(int code, std::u16string engineText);
-    // An engine whose own codes are not the store's (ODBC's SQLSTATE): code is the store code
-    // whose sentence fits, codeName what the description names instead of that code's name.
-    DatabaseError(int code, std::u16string engineText, std::u16string_view codeName);
+    // An empty engine text gives an empty description (the dispatch then shows its own). An
+    // engine whose own codes are not the store's (ODBC's SQLSTATE) gives as code the store code
+    // whose sentence fits and as codeName what the description names instead of that code's.
+    DatabaseError(int code, std::u16string engineText, std::u16string_view codeName = {});
     int code() const noexcept { return code_; }
     const std::u16string& engineText() const noexcept { return engineText_; }
     const std::u16string& description() const noexcept { return description_; }

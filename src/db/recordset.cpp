@@ -38,8 +38,7 @@ struct Recordset::DeletedRow {
 };
 
 struct Recordset::State {
-    bool open = false;
-    std::unique_ptr<TableRows> rows; // the engine's side of the set
+    std::unique_ptr<TableRows> rows; // the engine's side of the set; null while closed
     RowKeys keys;
     // The delete batch: requested, its transaction begun, the deletes it holds.
     bool batching = false;
@@ -63,7 +62,7 @@ Recordset::~Recordset() {
 ** engine's text.
 */
 void Recordset::Open(int type, std::u16string_view statement, int options) {
-    if (state_->open)
+    if (IsOpen())
         throw misuse(u"record set is already open");
     if (type != dbOpenDynaset || options != 0)
         throw misuse(u"only dynaset record sets without options are supported");
@@ -76,7 +75,6 @@ void Recordset::Open(int type, std::u16string_view statement, int options) {
     state_->rows = std::move(rows);
     state_->keys.reset(std::move(keys));
     state_->pending = Pending::None;
-    state_->open = true;
     database_.attach(this);
 }
 
@@ -85,22 +83,21 @@ void Recordset::Open(int type, std::u16string_view statement, int options) {
 ** Closing a closed set does nothing. Never fails.
 */
 void Recordset::Close() {
-    if (!state_->open)
+    if (!IsOpen())
         return;
     endDeleteBatch();
     state_->rows.reset();
     state_->values.clear();
     state_->pending = Pending::None;
     state_->keys.clear();
-    state_->open = false;
     database_.detach(this);
 }
 
 bool Recordset::IsOpen() const {
-    return state_->open;
+    return state_->rows != nullptr;
 }
 std::int64_t Recordset::liveRowCount() const {
-    return state_->open ? state_->keys.liveCount() : 0;
+    return IsOpen() ? state_->keys.liveCount() : 0;
 }
 
 bool Recordset::IsBOF() const {
@@ -278,7 +275,7 @@ void Recordset::endDeleteBatch() noexcept {
 }
 
 void Recordset::releaseReads() {
-    if (state_->rows != nullptr)
+    if (IsOpen())
         state_->rows->releaseReads();
 }
 
@@ -314,7 +311,7 @@ std::optional<DatabaseError> Recordset::settleDeletes() {
 }
 
 void Recordset::requireOpen() const {
-    if (!state_->open)
+    if (!IsOpen())
         throw misuse(u"record set is not open");
 }
 

@@ -5,7 +5,6 @@
 // against a cursor kept in memory. Every failure raises DatabaseError.
 #include "db/field_value.h"
 #include "db/store_engine.h"
-#include "odbc/ascii_case.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,17 +16,6 @@
 namespace kestrel {
 
 using Bookmark = std::vector<std::uint8_t>;
-
-// Column names compare without regard to ASCII case, as both drivers compare them.
-inline bool sameColumnName(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 class BookmarkCursor {
   public:

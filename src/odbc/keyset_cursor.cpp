@@ -1,6 +1,7 @@
 // A keyset-driven cursor with bookmarks, as the Access driver offers it (keyset_cursor.h).
 #include "odbc/keyset_cursor.h"
 
+#include "odbc/ascii_case.h"
 #include "odbc/odbc_errors.h"
 #include "odbc/odbc_text_reads.h"
 
@@ -126,7 +127,7 @@ void KeysetCursor::bindChanges(std::vector<BoundText>& bound, const ColumnValues
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         BoundText& slot = bound[i];
         const auto changed = std::find_if(values.begin(), values.end(), [&](const auto& entry) {
-            return sameColumnName(entry.first, columns_[i]);
+            return equalIgnoringAsciiCase(entry.first, columns_[i]);
         });
         if (changed != values.end()) {
             slot.text = changed->second;

@@ -2,6 +2,7 @@
 #include "odbc/keyset_rows.h"
 
 #include "db/database_error.h"
+#include "odbc/ascii_case.h"
 #include "odbc/odbc_errors.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ std::vector<std::int64_t> KeysetRows::keys() {
 std::size_t KeysetRows::columnIndex(std::u16string_view column) const {
     const std::vector<std::u16string>& columns = cursor_->columns();
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (sameColumnName(columns[i], column))
+        if (equalIgnoringAsciiCase(columns[i], column))
             return i;
     }
     throw odbcFailure(u"42S22", 0, u"no such column: " + std::u16string(column));

@@ -54,39 +54,21 @@ constexpr TextMeaning kTexts[] = {
     {u"not a valid password", kWrongPassword},
 };
 
-bool startsWith(std::u16string_view text, std::u16string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
-// Drivers start their sentences with a capital ("Not a valid password."): words are found
-// without regard to ASCII case.
-bool containsWords(std::u16string_view text, std::u16string_view words) {
-    if (words.size() > text.size())
-        return false;
-    for (std::size_t at = 0; at + words.size() <= text.size(); ++at) {
-        std::size_t i = 0;
-        while (i < words.size() && asciiLower(text[at + i]) == asciiLower(words[i]))
-            ++i;
-        if (i == words.size())
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 int storeCodeOfOdbcDiagnostic(std::u16string_view sqlState, long nativeCode,
                               std::u16string_view text) {
     for (const StateMeaning& meaning : kStates) {
-        if (startsWith(sqlState, meaning.prefix))
+        if (sqlState.starts_with(meaning.prefix))
             return meaning.code;
     }
     for (const NativeMeaning& meaning : kNatives) {
         if (meaning.native == nativeCode)
             return meaning.code;
     }
+    // Drivers start their sentences with a capital ("Not a valid password.").
     for (const TextMeaning& meaning : kTexts) {
-        if (containsWords(text, meaning.words))
+        if (containsIgnoringAsciiCase(text, meaning.words))
             return meaning.code;
     }
     return SQLITE_ERROR;

@@ -61,7 +61,6 @@ class OdbcConnection final : public StoreConnection {
     }
 
     SQLHDBC handle() const { return handle_.get(); }
-    OdbcDialect dialect() const { return dialect_; }
     const bool& reading() const { return reading_; }
 
   private:
@@ -121,12 +120,6 @@ void requireTables(SQLHDBC connection) {
     checkOdbc(rc, SQL_HANDLE_STMT, tables.get());
 }
 
-// Lower-case ASCII, for matching file patterns in a driver's name and attributes.
-std::u16string lowered(std::u16string text) {
-    std::transform(text.begin(), text.end(), text.begin(), asciiLower);
-    return text;
-}
-
 } // namespace
 
 /*
@@ -158,12 +151,12 @@ std::optional<OdbcDriver> findAccessDriver(FileFormat format) {
             zeroEndedOdbcText(name.data(), name.size() - 1, nameLength);
         // The attributes are "key=value" texts, each ended by a zero.
         const std::u16string described =
-            lowered(driverName + u";" +
-                    fromOdbcText(attributes.data(),
-                                 std::min<std::size_t>(static_cast<std::size_t>(attributesLength),
-                                                       attributes.size() - 1)));
-        const bool mdb = described.find(u"*.mdb") != std::u16string::npos;
-        const bool accdb = described.find(u"*.accdb") != std::u16string::npos;
+            driverName + u";" +
+            fromOdbcText(attributes.data(),
+                         std::min<std::size_t>(static_cast<std::size_t>(attributesLength),
+                                               attributes.size() - 1));
+        const bool mdb = containsIgnoringAsciiCase(described, u"*.mdb");
+        const bool accdb = containsIgnoringAsciiCase(described, u"*.accdb");
         if (accdb && !ace)
             ace = OdbcDriver{driverName, OdbcDialect::Access};
         else if (mdb && !accdb && !jet)

@@ -1,7 +1,7 @@
 #pragma once
 // The Win32 window system (Windows): dialogs from in-memory templates, MessageBoxW message
-// boxes, a sleeper that keeps the windows painted and the input for after the pause, the About item
-// in the system menu.
+// boxes, a sleeper that keeps the windows painted and the input for after the pause, the About
+// item in the system menu.
 #include <windows.h>
 
 namespace kestrel {
