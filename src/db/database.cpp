@@ -54,8 +54,7 @@ void Database::Close() {
 }
 
 bool Database::storesUtf8Text() const {
-    sqlite3* db = handle();
-    return db != nullptr && sqliteStoresUtf8Text(db);
+    return connection_ != nullptr && connection_->storesUtf8Text();
 }
 
 sqlite3* Database::handle() const {

@@ -48,7 +48,7 @@ class Database {
 
     // The password of the last successful Open's connect text.
     const std::u16string& password() const { return password_; }
-    // Whether a SQLite file keeps its text as UTF-8 (fixed when it was created).
+    // Whether the SQLite engine reads the open file's text as UTF-8 (the file's encoding).
     bool storesUtf8Text() const;
 
     // For the record sets of this database.

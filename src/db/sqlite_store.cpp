@@ -61,17 +61,15 @@ void readSchema(sqlite3* db) {
         throwEngineCode(SQLITE_NOTADB);
 }
 
-} // namespace
-
-bool sqliteStoresUtf8Text(sqlite3* db) {
+// Whether the file keeps its text as UTF-8 rather than UTF-16 (fixed when it was created).
+// DatabaseError when it cannot be read.
+bool readStoresUtf8(sqlite3* db) {
     StatementPtr encoding = prepareStatement(db, u"PRAGMA encoding");
     if (sqlite3_step(encoding.get()) != SQLITE_ROW)
         throwEngineError(db);
     const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(encoding.get(), 0));
     return name != nullptr && std::strcmp(name, "UTF-8") == 0;
 }
-
-namespace {
 
 class SqliteConnection;
 
@@ -159,7 +157,7 @@ class SqliteConnection final : public StoreConnection {
     }
 
     sqlite3* sqliteHandle() const override { return handle_.get(); }
-    bool storesUtf8() const { return storesUtf8_; }
+    bool storesUtf8Text() const override { return storesUtf8_; }
     bool reading() const { return reading_; }
 
   private:
@@ -186,13 +184,13 @@ std::vector<std::int64_t> SqliteTableRows::keys() {
 
 std::optional<FieldValue> SqliteTableRows::read(std::int64_t key, std::u16string_view column) {
     if (connection_.reading())
-        return cursor_.read(db(), quotedTable_, column, key, connection_.storesUtf8());
+        return cursor_.read(db(), quotedTable_, column, key, connection_.storesUtf8Text());
     sqlite3_stmt* read = readStatement(column);
     const StatementReset reset(read);
     sqlite3_bind_int64(read, 1, key);
     const int rc = sqlite3_step(read);
     if (rc == SQLITE_ROW)
-        return columnValue(read, 0, connection_.storesUtf8());
+        return columnValue(read, 0, connection_.storesUtf8Text());
     if (rc == SQLITE_DONE)
         return std::nullopt;
     throwEngineError(db());
@@ -305,7 +303,7 @@ std::unique_ptr<StoreConnection> openSqliteStore(std::u16string_view path,
     if (options.exclusive)
         takeExclusiveLock(raw, options.readOnly);
     readSchema(raw);
-    const bool storesUtf8 = sqliteStoresUtf8Text(raw);
+    const bool storesUtf8 = readStoresUtf8(raw);
     return std::make_unique<SqliteConnection>(std::move(connection), storesUtf8);
 }
 

@@ -20,10 +20,6 @@ namespace kestrel {
 std::unique_ptr<StoreConnection> openSqliteStore(std::u16string_view path,
                                                  const StoreOptions& options);
 
-// Whether the connection's file keeps its text as UTF-8 rather than UTF-16 (fixed when the file
-// was created); the engine reads it once at open. DatabaseError when it cannot be read.
-bool sqliteStoresUtf8Text(sqlite3* db);
-
 // The engines every build has: SQLite files open, any other format is refused (DatabaseError).
 std::unique_ptr<StoreConnection> openEmbeddedStore(FileFormat format, std::u16string_view path,
                                                    const StoreOptions& options);

@@ -77,6 +77,9 @@ class StoreConnection {
     // The SQLite engine's own connection, for tests that make it fail on purpose; nullptr for
     // every other engine.
     virtual sqlite3* sqliteHandle() const { return nullptr; }
+    // Whether the SQLite engine reads the file's text as UTF-8 (its encoding, read at open);
+    // false for every other engine.
+    virtual bool storesUtf8Text() const { return false; }
 };
 
 // What a file's first bytes say it is.
