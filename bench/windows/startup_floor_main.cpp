@@ -5,7 +5,6 @@
 #include "ui/dialog_template.h"
 #include "win32/dialog_template_bytes.h"
 
-#include <cstring>
 #include <vector>
 #include <windows.h>
 
@@ -24,11 +23,8 @@ INT_PTR CALLBACK closeOnly(HWND window, UINT message, WPARAM wParam, LPARAM) {
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    const std::vector<std::uint8_t> bytes =
-        kestrel::dialogTemplateBytes(kestrel::dialogTemplate(kestrel::kLoginTemplate));
-    // The dialog manager wants the template 4-byte aligned.
-    std::vector<std::uint32_t> aligned((bytes.size() + 3) / 4);
-    std::memcpy(aligned.data(), bytes.data(), bytes.size());
+    const std::vector<std::uint32_t> aligned =
+        kestrel::alignedDialogTemplate(kestrel::dialogTemplate(kestrel::kLoginTemplate));
     return static_cast<int>(DialogBoxIndirectParamW(
         instance, reinterpret_cast<LPCDLGTEMPLATEW>(aligned.data()), nullptr, closeOnly, 0));
 }

@@ -3,6 +3,7 @@
 #include "ui/app_icon.h"
 #include "ui/dialog_template.h"
 
+#include <cstring>
 #include <windows.h>
 
 namespace kestrel {
@@ -142,6 +143,13 @@ std::vector<std::uint8_t> dialogTemplateBytes(const DialogTemplate& tmpl) {
         out.word(0); // no creation data
     }
     return out.take();
+}
+
+std::vector<std::uint32_t> alignedDialogTemplate(const DialogTemplate& tmpl) {
+    const std::vector<std::uint8_t> bytes = dialogTemplateBytes(tmpl);
+    std::vector<std::uint32_t> aligned((bytes.size() + 3) / 4, 0);
+    std::memcpy(aligned.data(), bytes.data(), bytes.size());
+    return aligned;
 }
 
 } // namespace kestrel

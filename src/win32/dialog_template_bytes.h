@@ -31,4 +31,7 @@ ControlStyles controlStyles(const ControlTemplate& control);
 // own start must be 4-byte aligned when it is handed to the dialog manager.
 std::vector<std::uint8_t> dialogTemplateBytes(const DialogTemplate& tmpl);
 
+// The same bytes in a 4-byte aligned buffer, as the dialog manager takes them.
+std::vector<std::uint32_t> alignedDialogTemplate(const DialogTemplate& tmpl);
+
 } // namespace kestrel

@@ -9,7 +9,6 @@
 #include "win32/window_centring.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace kestrel {
@@ -39,11 +38,7 @@ const ControlTemplate* findControl(const DialogTemplate& tmpl, int id) {
 } // namespace
 
 Win32DialogHost::Win32DialogHost(CDialog& owner, const DialogTemplate& tmpl)
-    : owner_(owner), template_(tmpl) {
-    const std::vector<std::uint8_t> bytes = dialogTemplateBytes(tmpl);
-    bytes_.assign((bytes.size() + 3) / 4, 0);
-    std::memcpy(bytes_.data(), bytes.data(), bytes.size());
-}
+    : owner_(owner), template_(tmpl), bytes_(alignedDialogTemplate(tmpl)) {}
 
 Win32DialogHost::~Win32DialogHost() {
     if (smallIcon_)

@@ -4,7 +4,6 @@
 #include "win32/dialog_template_bytes.h"
 
 #include <cstdint>
-#include <cstring>
 #include <cwchar>
 #include <doctest/doctest.h>
 #include <string>
@@ -118,9 +117,7 @@ TEST_CASE("the dialog manager builds every control of every template where the t
                    kestrel::kAboutTemplate}) {
         CAPTURE(id);
         const kestrel::DialogTemplate& tmpl = dialogTemplate(id);
-        const auto bytes = dialogTemplateBytes(tmpl);
-        std::vector<std::uint32_t> aligned((bytes.size() + 3) / 4);
-        std::memcpy(aligned.data(), bytes.data(), bytes.size());
+        const std::vector<std::uint32_t> aligned = alignedDialogTemplate(tmpl);
         HWND dialog = CreateDialogIndirectParamW(
             GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(aligned.data()), nullptr,
             ignoreMessages, 0);
