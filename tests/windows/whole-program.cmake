@@ -45,7 +45,7 @@ set_tests_properties(windows_whole_program_locked_file PROPERTIES
 # here only) opens the file through the ODBC engine, Wine's odbc32, the host's i386 unixODBC
 # and the SQLite ODBC driver. unixODBC's trace, switched on in this run's own odbcinst.ini,
 # shows that the program really went that way.
-if(TARGET kestrel_odbc AND KESTREL_WINE_ODBC_SYSINI)
+if(KESTREL_WINE_ODBC_SYSINI)
   add_executable(kestrel-sim-odbc WIN32 main_win32_odbc_standin.cpp
                  ${KESTREL_CONTRACT_DIR}/standin_opener.cpp
                  $<TARGET_OBJECTS:kestrel_win32_resources>)
