@@ -10,9 +10,11 @@
 #include "stopwatch.h"
 
 #include "db/database.h"
+#include "db/field_text.h"
 #include "db/read_snapshot.h"
 #include "db/recordset.h"
 #include "db/scanner_objects.h"
+#include "db/utf8_text.h"
 #include "odbc/odbc_api.h"
 #include "odbc/odbc_dialect.h"
 #include "odbc/odbc_store.h"
@@ -94,14 +96,14 @@ double recordsetFill(const std::u16string& path, std::vector<std::u16string>& li
     Database database;
     openStandIn(database, path);
     Recordset set(database);
-    set.Open(Recordset::dbOpenDynaset, u"Select * from USER", 0);
+    set.Open(Recordset::dbOpenDynaset, kUserStatement, 0);
     list.clear();
     {
         const ReadSnapshot snapshot(database);
         if (!set.IsEOF())
             set.MoveFirst();
         while (!set.IsEOF()) {
-            list.push_back(std::get<std::u16string>(set.GetFieldValue(u"用户名")));
+            list.push_back(readFieldText(set, kNameColumn));
             set.MoveNext();
         }
     }
@@ -121,7 +123,7 @@ int main() {
     ::setenv("ODBCSYSINI", KESTREL_BENCH_ODBC_SYSINI, 1);
     const std::string file = folder + "/Halden.MDB";
     makeTable(file);
-    const std::u16string path(file.begin(), file.end());
+    const std::u16string path = fromUtf8(file);
 
     printTitle("ODBC engine through the SQLite ODBC driver, USER table of 10,000 rows");
     std::vector<std::u16string> ours, plain;
@@ -143,7 +145,7 @@ int main() {
     Database database;
     openStandIn(database, path);
     Recordset set(database);
-    set.Open(Recordset::dbOpenDynaset, u"Select * from USER", 0);
+    set.Open(Recordset::dbOpenDynaset, kUserStatement, 0);
     auto moveTo = [&](int row) {
         const Stopwatch watch;
         for (int i = 0; i < 100; ++i) {

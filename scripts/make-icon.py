@@ -3,7 +3,6 @@
 standard library so that anyone can redraw it.
 
   make-icon.py                  writes res/kestrel.png (128 pixels; run from the repository root)
-  make-icon.py --png SIZE OUT   writes one image of SIZE pixels
   make-icon.py --ico OUT        writes the Windows icon: 16, 24, 32, 48 and 256 pixels
 
 From 64 pixels up the drawing is the 128-pixel one scaled. Below that it is drawn for its size:
@@ -24,8 +23,7 @@ def design(n):
                     inner=6.0 * s, outer=46.0 * s, period=8.0 * s, ridge=3.2 * s,
                     wobble=1.5 * s, opening=20.0 * s, supersample=4)
     # Small sizes: whole pixels. period and ridge width per size, drawn for legibility.
-    period, ridge = {16: (3, 1.2), 24: (4, 1.6), 32: (5, 2), 48: (6, 2.5)}.get(
-        n, (max(3, n // 8), max(1, n // 20)))
+    period, ridge = {16: (3, 1.2), 24: (4, 1.6), 32: (5, 2), 48: (6, 2.5)}[n]
     margin = 1 if n < 32 else 2
     return dict(margin=float(margin), radius=n * 0.2, centre=(n / 2.0, n / 2.0 + n / 32.0),
                 inner=period * 0.6, outer=n / 2.0 - margin - 0.5, period=float(period),
@@ -107,8 +105,6 @@ def ico(images):
 def main(args):
     if not args:
         open("res/kestrel.png", "wb").write(draw(128))
-    elif args[0] == "--png" and len(args) == 3:
-        open(args[2], "wb").write(draw(int(args[1])))
     elif args[0] == "--ico" and len(args) == 2:
         open(args[1], "wb").write(ico([(n, draw(n)) for n in ICON_SIZES]))
     else:

@@ -6,6 +6,7 @@
 // caches. Every start counts: one that shows no window (the process ends first, or none comes
 // within 60 s) ends the benchmark with a failure naming the start and the process's exit code.
 #include "bench_report.h"
+#include "stopwatch.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,17 +35,6 @@ BOOL CALLBACK matchVisibleWindow(HWND window, LPARAM data) {
     return FALSE;
 }
 
-double nowMs() {
-    static const double perMs = [] {
-        LARGE_INTEGER frequency;
-        QueryPerformanceFrequency(&frequency);
-        return static_cast<double>(frequency.QuadPart) / 1000.0;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / perMs;
-}
-
 std::string narrow(const std::wstring& text) {
     const int size =
         WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -60,7 +50,7 @@ double timeToWindow(const std::wstring& program, int start) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    const double begin = nowMs();
+    const Stopwatch watch;
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &info)) {
         std::fprintf(stderr, "start %d of %s: CreateProcessW failed (error %lu)\n", start,
@@ -74,7 +64,7 @@ double timeToWindow(const std::wstring& program, int start) {
     for (;;) {
         EnumWindows(matchVisibleWindow, reinterpret_cast<LPARAM>(&search));
         if (search.found) {
-            shownAt = nowMs();
+            shownAt = watch.elapsedMs();
             break;
         }
         DWORD exitCode = STILL_ACTIVE;
@@ -92,7 +82,7 @@ double timeToWindow(const std::wstring& program, int start) {
     TerminateProcess(info.hProcess, 0);
     WaitForSingleObject(info.hProcess, INFINITE);
     CloseHandle(info.hProcess);
-    return shownAt - begin;
+    return shownAt;
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,18 +34,15 @@ struct ContractEngine {
     // USER(用户名, 指纹信息) and Switch(指纹开关), without keys and without rows.
     std::function<void(const std::u16string& path)> makeFixture;
     std::function<std::unique_ptr<FileConnection>(const std::u16string& path)> connect;
-    // The connect text Database::Open gets (the fixture's password, if it has one).
-    std::u16string connectText;
     // Folder for the fixture files; as the engine's driver sees it (a Unix path under Wine,
     // where connection strings reach the host's driver untranslated).
     std::u16string folder;
     // Whether a positioned Delete or Update first checks that the row is still the one the set
     // read (the ODBC engine); the SQLite engine keys by rowid and changes the row regardless.
     bool rechecksRows = false;
-    // Makes the file refuse to delete the USER row named name (nullopt: the engine's file
-    // cannot be made to, and the suite says so instead of testing the failing batch).
-    std::optional<std::function<void(FileConnection& other, std::u16string_view name)>>
-        refuseDeleteOf;
+    // Makes the file refuse to delete the USER row named name (empty: the engine's file cannot
+    // be made to, and the suite says so instead of testing the failing batch).
+    std::function<void(FileConnection& other, std::u16string_view name)> refuseDeleteOf;
 };
 
 // The engine of this test executable, defined once per executable.

@@ -2,6 +2,7 @@
 #include "contract_fixture.h"
 
 #include "db/field_text.h"
+#include "db/scanner_objects.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -28,7 +29,7 @@ ContractFixture::ContractFixture() : engine_(contractEngine()) {
     engine_.makeFixture(path_);
     other_ = engine_.connect(path_);
     database_.setStoreOpener(engine_.opener);
-    database_.Open(path_, false, false, engine_.connectText);
+    database_.Open(path_, false, false, kConnectText);
 }
 
 ContractFixture::~ContractFixture() {
@@ -58,7 +59,7 @@ Recordset& ContractFixture::openSet(std::u16string_view statement) {
 void ContractFixture::reopen() {
     sets_.clear();
     database_.Close();
-    database_.Open(path_, false, false, engine_.connectText);
+    database_.Open(path_, false, false, kConnectText);
 }
 
 std::vector<std::u16string> ContractFixture::userNames() {

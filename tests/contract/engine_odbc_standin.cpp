@@ -16,7 +16,6 @@ const ContractEngine& contractEngine() {
                                            odbcStandInOpener(fromUtf8(KESTREL_ODBC_STANDIN_DRIVER)),
                                        .makeFixture = makeSqliteFixture,
                                        .connect = connectSqliteFile,
-                                       .connectText = std::u16string(kConnectText),
                                        .folder = fromUtf8(KESTREL_CONTRACT_FOLDER),
                                        .rechecksRows = true,
                                        .refuseDeleteOf = refuseSqliteDeleteOf};

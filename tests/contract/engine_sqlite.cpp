@@ -13,7 +13,6 @@ const ContractEngine& contractEngine() {
                                        .opener = openEmbeddedStore,
                                        .makeFixture = makeSqliteFixture,
                                        .connect = connectSqliteFile,
-                                       .connectText = std::u16string(kConnectText),
                                        .folder = fromUtf8(KESTREL_CONTRACT_FOLDER),
                                        .rechecksRows = false,
                                        .refuseDeleteOf = refuseSqliteDeleteOf};

@@ -19,7 +19,6 @@
 
 #include <doctest/doctest.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -30,14 +29,10 @@
 using namespace kestrel;
 using kestrel_test::accessHeader;
 using kestrel_test::fileBytes;
+using kestrel_test::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // A folder of its own under the system's temporary folder, readable by everyone (the
 // unprivileged account must reach the files in it), removed at the end.
@@ -131,7 +126,7 @@ TEST_CASE("a Jet-signature file no installed driver serves fails at the open, un
         TemporaryFolder folder;
         const fs::path path = fs::path(databasePathIn(folder.path.u16string()));
         fs::create_directories(path.parent_path());
-        writeBytes(path, file.bytes);
+        REQUIRE(writeFileBytes(path, file.bytes));
 
         Database database;
         database.setStoreOpener(openStoreWithOdbc);

@@ -10,6 +10,7 @@
 #include "db/delete_batch.h"
 #include "db/field_text.h"
 #include "db/recordset.h"
+#include "db/scanner_objects.h"
 
 #include <doctest/doctest.h>
 #include <string>
@@ -22,8 +23,6 @@ namespace {
 
 using Rows = std::vector<std::u16string>;
 
-constexpr std::u16string_view kName = u"用户名";
-constexpr std::u16string_view kTemplate = u"指纹信息";
 const Rows kFiveUsers{u"a", u"b", u"c", u"d", u"e"};
 
 Rows without(Rows rows, std::size_t index) {
@@ -42,10 +41,10 @@ std::u16string chineseText() {
 // Users a, b and c, and a set open over them standing on b after reading its name.
 Recordset& standOnSecondOfThree(ContractFixture& fixture) {
     fixture.addUsers({u"a", u"b", u"c"});
-    Recordset& set = fixture.openSet(u"Select * from USER");
+    Recordset& set = fixture.openSet(kUserStatement);
     set.MoveFirst();
     set.MoveNext();
-    REQUIRE(readFieldText(set, kName) == u"b");
+    REQUIRE(readFieldText(set, kNameColumn) == u"b");
     return set;
 }
 
@@ -54,7 +53,7 @@ Recordset& standOnSecondOfThree(ContractFixture& fixture) {
 TEST_CASE("Move(n) from the first row stands on row n; past the last row is the end") {
     ContractFixture fixture;
     fixture.addUsers(kFiveUsers);
-    Recordset& set = fixture.openSet(u"Select * from USER");
+    Recordset& set = fixture.openSet(kUserStatement);
     CHECK(scanNames(set) == kFiveUsers);
     for (int n = 0; n <= 7; ++n) {
         CAPTURE(n);
@@ -62,17 +61,17 @@ TEST_CASE("Move(n) from the first row stands on row n; past the last row is the 
         set.Move(n);
         if (n < 5) {
             REQUIRE_FALSE(set.IsEOF());
-            CHECK(readFieldText(set, kName) == kFiveUsers[static_cast<std::size_t>(n)]);
+            CHECK(readFieldText(set, kNameColumn) == kFiveUsers[static_cast<std::size_t>(n)]);
         } else {
             CHECK(set.IsEOF());
-            CHECK(raisedCode([&] { set.GetFieldValue(kName); }) == kNoCurrentRow);
+            CHECK(raisedCode([&] { set.GetFieldValue(kNameColumn); }) == kNoCurrentRow);
             CHECK(raisedCode([&] { set.Move(1); }) == kNoCurrentRow);
         }
     }
     set.MoveFirst();
     set.Move(4);
     set.Move(-3);
-    CHECK(readFieldText(set, kName) == u"b");
+    CHECK(readFieldText(set, kNameColumn) == u"b");
 
     Recordset& empty = fixture.openSet(u"Select * from Switch");
     CHECK(empty.IsBOF());
@@ -85,15 +84,15 @@ TEST_CASE("a deleted row is gone from the file and skipped by every later move")
         CAPTURE(position);
         ContractFixture fixture;
         fixture.addUsers(kFiveUsers);
-        Recordset& set = fixture.openSet(u"Select * from USER");
+        Recordset& set = fixture.openSet(kUserStatement);
         set.MoveFirst();
         set.Move(static_cast<std::int32_t>(position));
         set.Delete();
-        CHECK(raisedCode([&] { set.GetFieldValue(kName); }) == kNoCurrentRow);
+        CHECK(raisedCode([&] { set.GetFieldValue(kNameColumn); }) == kNoCurrentRow);
         const Rows left = without(kFiveUsers, position);
         set.MoveNext();
         if (position + 1 < kFiveUsers.size())
-            CHECK(readFieldText(set, kName) == kFiveUsers[position + 1]);
+            CHECK(readFieldText(set, kNameColumn) == kFiveUsers[position + 1]);
         else
             CHECK(set.IsEOF());
         CHECK(set.liveRowCount() == 4);
@@ -101,7 +100,7 @@ TEST_CASE("a deleted row is gone from the file and skipped by every later move")
         for (std::size_t n = 0; n < left.size(); ++n) {
             set.MoveFirst();
             set.Move(static_cast<std::int32_t>(n));
-            CHECK(readFieldText(set, kName) == left[n]);
+            CHECK(readFieldText(set, kNameColumn) == left[n]);
         }
         CHECK(fixture.userNames() == left);
     }
@@ -112,23 +111,23 @@ TEST_CASE("a row added with 1024 Chinese characters comes last and reads back af
     fixture.addUsers({u"a", u"b"});
     const std::u16string text = chineseText();
     {
-        Recordset& set = fixture.openSet(u"Select * from USER");
+        Recordset& set = fixture.openSet(kUserStatement);
         set.AddNew();
-        set.SetFieldValue(kName, u"张三");
-        set.SetFieldValue(kTemplate, text);
+        set.SetFieldValue(kNameColumn, u"张三");
+        set.SetFieldValue(kTemplateColumn, text);
         set.Update();
-        CHECK(readFieldText(set, kName) == u"a"); // the row current before AddNew
+        CHECK(readFieldText(set, kNameColumn) == u"a"); // the row current before AddNew
         CHECK(scanNames(set) == Rows{u"a", u"b", u"张三"});
         set.MoveFirst();
         set.Move(2);
-        CHECK(readFieldText(set, kTemplate) == text);
+        CHECK(readFieldText(set, kTemplateColumn) == text);
     }
     fixture.reopen();
-    Recordset& set = fixture.openSet(u"Select * from USER");
+    Recordset& set = fixture.openSet(kUserStatement);
     CHECK(scanNames(set) == Rows{u"a", u"b", u"张三"});
     set.MoveFirst();
     set.Move(2);
-    const std::u16string stored = readFieldText(set, kTemplate);
+    const std::u16string stored = readFieldText(set, kTemplateColumn);
     CHECK(stored.size() == 1024u);
     CHECK(stored == text);
     CHECK(fixture.other().rows(u"SELECT [指纹信息] FROM [USER] WHERE [用户名] = '张三'") ==
@@ -152,7 +151,7 @@ TEST_CASE("Edit and Update change the first row and nothing else") {
 TEST_CASE("the delete-all batch empties the table in one go") {
     ContractFixture fixture;
     fixture.addUsers(kFiveUsers);
-    Recordset& set = fixture.openSet(u"Select * from USER");
+    Recordset& set = fixture.openSet(kUserStatement);
     DeleteBatch batch(set);
     for (set.MoveFirst(); !set.IsEOF(); set.MoveNext())
         set.Delete();
@@ -169,8 +168,8 @@ TEST_CASE("the delete-all batch stopped by a failure keeps the deletes before it
     }
     ContractFixture fixture;
     fixture.addUsers(kFiveUsers);
-    (*engine.refuseDeleteOf)(fixture.other(), u"c");
-    Recordset& set = fixture.openSet(u"Select * from USER");
+    engine.refuseDeleteOf(fixture.other(), u"c");
+    Recordset& set = fixture.openSet(kUserStatement);
     int code = 0;
     std::u16string description;
     try {
@@ -191,21 +190,21 @@ TEST_CASE("the delete-all batch stopped by a failure keeps the deletes before it
 TEST_CASE("rows another connection deleted after Open are skipped by the moves") {
     ContractFixture fixture;
     fixture.addUsers(kFiveUsers);
-    Recordset& set = fixture.openSet(u"Select * from USER");
+    Recordset& set = fixture.openSet(kUserStatement);
     fixture.other().exec(u"DELETE FROM [USER] WHERE [用户名] = 'b' OR [用户名] = 'c'");
     set.MoveFirst();
-    CHECK(readFieldText(set, kName) == u"a");
+    CHECK(readFieldText(set, kNameColumn) == u"a");
     set.MoveNext();
-    CHECK(readFieldText(set, kName) == u"d");
+    CHECK(readFieldText(set, kNameColumn) == u"d");
     set.MoveFirst();
     set.Move(2);
-    CHECK(readFieldText(set, kName) == u"e");
+    CHECK(readFieldText(set, kNameColumn) == u"e");
     CHECK(scanNames(set) == Rows{u"a", u"d", u"e"});
 
     // The current row itself deleted elsewhere: a read says so.
     set.MoveFirst();
     fixture.other().exec(u"DELETE FROM [USER] WHERE [用户名] = 'a'");
-    CHECK(raisedCode([&] { set.GetFieldValue(kName); }) == kRowDeleted);
+    CHECK(raisedCode([&] { set.GetFieldValue(kNameColumn); }) == kRowDeleted);
     CHECK(fixture.userNames() == Rows{u"d", u"e"});
 }
 
@@ -226,7 +225,7 @@ TEST_CASE("a positioned change on a row whose read column changed underneath") {
         const int code = raisedCode([&] {
             if (update) {
                 set.Edit();
-                set.SetFieldValue(kTemplate, u"new");
+                set.SetFieldValue(kTemplateColumn, u"new");
                 set.Update();
             } else {
                 set.Delete();

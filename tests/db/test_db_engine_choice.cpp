@@ -9,16 +9,15 @@
 #include "scanner_fixture.h"
 #include "store_test_helpers.h"
 
-#include <QCryptographicHash>
 #include <QtTest>
+#include <filesystem>
 #include <sqlite3.h>
+#include <string>
 
 using namespace kestrel;
 using kestrel::test::qs;
 using kestrel::test::ScannerFixture;
 using kestrel::test::u16;
-
-Q_DECLARE_METATYPE(kestrel::FileFormat)
 
 namespace {
 
@@ -45,11 +44,9 @@ QByteArray garbage(int size) {
     return bytes;
 }
 
-QByteArray fileHash(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+// Every byte at path (store_test_helpers.h); empty for a folder.
+std::string fileBytes(const QString& path) {
+    return kestrel_test::fileBytes(std::filesystem::path(u16(path)));
 }
 
 } // namespace
@@ -142,7 +139,7 @@ void EngineChoiceTest::firstBytesChooseTheEngine() {
     QCOMPARE(read, format);
     QCOMPARE(readCode, format == kUnreadable ? SQLITE_CANTOPEN : 0);
 
-    const QByteArray before = fileHash(path);
+    const std::string before = fileBytes(path);
     Database database;
     int raised = kOpens;
     try {
@@ -154,14 +151,14 @@ void EngineChoiceTest::firstBytesChooseTheEngine() {
     QCOMPARE(raised, openCode);
     QCOMPARE(database.IsOpen(), openCode == kOpens);
     database.Close();
-    QCOMPARE(fileHash(path), before);
+    QVERIFY(fileBytes(path) == before);
 
     QStringList reports;
     ScannerAccess access([&reports](std::u16string_view text) { reports << qs(text); });
     QCOMPARE(access.OpenDatabase(), openCode == kOpens ? 1 : 0);
     QCOMPARE(reports, openCode == kOpens ? QStringList() : QStringList{qs(kDatabaseFailureText)});
     QCOMPARE(access.CloseDatabase(), openCode == kOpens ? 1 : 0);
-    QCOMPARE(fileHash(path), before);
+    QVERIFY(fileBytes(path) == before);
 }
 
 QTEST_GUILESS_MAIN(EngineChoiceTest)

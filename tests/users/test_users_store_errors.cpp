@@ -376,7 +376,6 @@ class TestUsersStoreErrors : public QObject {
         installSimulatedReader(SimScript{});
         MessageRecorder recorder;
         RecordingSleeper pauses;
-        const QString kept = fixture.path() + QStringLiteral(".kept");
         std::optional<ReadOnlyFile> readOnly;
         CKestrelDlg dialog;
         runModal(dialog, [&] {
@@ -384,7 +383,7 @@ class TestUsersStoreErrors : public QObject {
             if (fault == QLatin1String("no table")) {
                 fixture.exec(QStringLiteral("ALTER TABLE USER RENAME TO USER_away"));
             } else if (fault == QLatin1String("garbage")) {
-                QVERIFY(QFile::rename(fixture.path(), kept));
+                QVERIFY(hideDatabase(fixture, true));
                 QFile garbage(fixture.path());
                 QVERIFY(garbage.open(QIODevice::WriteOnly));
                 garbage.write(QByteArray(4096, '\x5a'));
@@ -411,7 +410,7 @@ class TestUsersStoreErrors : public QObject {
                 fixture.exec(QStringLiteral("ALTER TABLE USER_away RENAME TO USER"));
             } else if (fault == QLatin1String("garbage")) {
                 QVERIFY(QFile::remove(fixture.path()));
-                QVERIFY(QFile::rename(kept, fixture.path()));
+                QVERIFY(hideDatabase(fixture, false));
             } else {
                 readOnly.reset();
             }

@@ -12,9 +12,12 @@
 #include "recording_services.h"
 #include "scanner_file.h"
 #include "sim/install_simulated_reader.h"
+#include "store_test_helpers.h"
 #include "win32/win32_window_system.h"
+#include "wine_unix_name.h"
 
 #include <doctest/doctest.h>
+#include <optional>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -41,44 +44,11 @@ std::wstring widePath(const std::u16string& path) {
     return std::wstring(path.begin(), path.end());
 }
 
-// The file's bytes, all of them.
-std::string fileBytes(const std::u16string& path) {
-    HANDLE file =
-        CreateFileW(widePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
-    REQUIRE(file != INVALID_HANDLE_VALUE);
-    std::string bytes;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
-        bytes.append(buffer, read);
-    CloseHandle(file);
-    return bytes;
-}
-
-// Replaces the file's bytes by bytes.
-void writeFileBytes(const std::u16string& path, const std::string& bytes) {
-    HANDLE file =
-        CreateFileW(widePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, CREATE_ALWAYS, 0, nullptr);
-    REQUIRE(file != INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    CHECK(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-    CHECK(written == bytes.size());
-    CloseHandle(file);
-}
-
-// The Unix name Wine gives path, through Wine's own export of kernel32.
+// The Unix name Wine gives path.
 std::string unixName(const std::u16string& path) {
-    using UnixName = char*(CDECL*)(LPCWSTR);
-    const auto wineUnixName = reinterpret_cast<UnixName>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
-    REQUIRE(static_cast<bool>(wineUnixName));
-    char* name = wineUnixName(widePath(path).c_str());
-    REQUIRE(name != nullptr);
-    const std::string unix(name);
-    HeapFree(GetProcessHeap(), 0, name);
-    return unix;
+    const std::optional<std::string> name = wineUnixName(widePath(path));
+    REQUIRE(name.has_value());
+    return *name;
 }
 
 bool openableForWriting(const std::u16string& path) {
@@ -205,6 +175,7 @@ TEST_CASE("a read-only file, a file without USER and a garbage file: each action
         RecordingServices recorder;
         installSimulatedReader(SimScript{});
         const std::string goodBytes = fileBytes(file.path());
+        REQUIRE_FALSE(goodBytes.empty());
         const std::string garbage(4096, '\x5a');
 
         // Breaks the file as the case says, or repairs it.
@@ -218,7 +189,7 @@ TEST_CASE("a read-only file, a file without USER and a garbage file: each action
                                  : "ALTER TABLE USER_away RENAME TO USER");
                 break;
             case Fault::Garbage:
-                writeFileBytes(file.path(), broken ? garbage : goodBytes);
+                REQUIRE(writeFileBytes(file.path(), broken ? garbage : goodBytes));
                 break;
             }
         };
@@ -229,6 +200,7 @@ TEST_CASE("a read-only file, a file without USER and a garbage file: each action
             REQUIRE(recorder.boxes.empty());
             setFault(true);
             const std::string badBytes = fileBytes(file.path());
+            REQUIRE_FALSE(badBytes.empty());
 
             click(w, CKestrelDlg::DeleteAllButton);
             window.SetDlgItemText(CKestrelDlg::NameBox, u"新用户甲");

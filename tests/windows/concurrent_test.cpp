@@ -94,8 +94,7 @@ TEST_CASE("the window adds users while the scanner's software writes the same fi
                 break;
             const std::u16string name = u"管理员添加" + utf16(std::to_string(round));
             window.SetDlgItemText(CKestrelDlg::NameBox, name);
-            SendMessageW(w, WM_COMMAND, MAKEWPARAM(CKestrelDlg::AddButton, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(GetDlgItem(w, CKestrelDlg::AddButton)));
+            click(w, CKestrelDlg::AddButton);
             const std::u16string status = window.GetDlgItemText(CKestrelDlg::StatusLine);
             for (const RecordedBox& box : recorder.boxes)
                 problems.push_back("round " + std::to_string(round) + " showed " + utf8(box.text));

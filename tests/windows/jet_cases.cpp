@@ -5,6 +5,7 @@
 
 #include "db/database.h"
 #include "db/recordset.h"
+#include "db/scanner_objects.h"
 #include "odbc/odbc_store.h"
 
 #include <doctest/doctest.h>
@@ -24,16 +25,16 @@ TEST_CASE("a Jet file opens shared while another connection holds it") {
     fixture.addUsers({u"a", u"b"});
     Database second;
     second.setStoreOpener(openStoreWithOdbc);
-    second.Open(fixture.path(), false, false, fixture.engine().connectText);
+    second.Open(fixture.path(), false, false, kConnectText);
     Recordset theirs(second);
-    theirs.Open(Recordset::dbOpenDynaset, u"Select * from USER", 0);
-    Recordset& ours = fixture.openSet(u"Select * from USER");
+    theirs.Open(Recordset::dbOpenDynaset, kUserStatement, 0);
+    Recordset& ours = fixture.openSet(kUserStatement);
     ours.AddNew();
     ours.SetFieldValue(u"用户名", u"张三");
     ours.Update();
     CHECK(scanNames(theirs) == Rows{u"a", u"b"}); // its keys were taken at its Open
     theirs.Close();
-    theirs.Open(Recordset::dbOpenDynaset, u"Select * from USER", 0);
+    theirs.Open(Recordset::dbOpenDynaset, kUserStatement, 0);
     CHECK(scanNames(theirs) == Rows{u"a", u"b", u"张三"});
 }
 
@@ -57,7 +58,7 @@ TEST_CASE("after deletes and adds the rows read back in the order the program sh
     ContractFixture fixture;
     fixture.addUsers({u"a", u"b", u"c", u"d", u"e"});
     {
-        Recordset& set = fixture.openSet(u"Select * from USER");
+        Recordset& set = fixture.openSet(kUserStatement);
         set.MoveFirst();
         set.Move(1);
         set.Delete();
@@ -72,6 +73,6 @@ TEST_CASE("after deletes and adds the rows read back in the order the program sh
         CHECK(scanNames(set) == Rows{u"a", u"c", u"e", u"f", u"g"});
     }
     fixture.reopen();
-    CHECK(scanNames(fixture.openSet(u"Select * from USER")) == Rows{u"a", u"c", u"e", u"f", u"g"});
+    CHECK(scanNames(fixture.openSet(kUserStatement)) == Rows{u"a", u"c", u"e", u"f", u"g"});
     CHECK(fixture.userNames() == Rows{u"a", u"c", u"e", u"f", u"g"});
 }

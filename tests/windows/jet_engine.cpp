@@ -47,10 +47,9 @@ const ContractEngine& contractEngine() {
                                       return connectOdbcFile(driver,
                                                              u"DBQ=" + path + u";PWD=" + password);
                                   },
-                              .connectText = std::u16string(kConnectText),
                               .folder = temporaryFolder(),
                               .rechecksRows = true,
-                              .refuseDeleteOf = std::nullopt};
+                              .refuseDeleteOf = {}};
     }();
     return engine;
 }

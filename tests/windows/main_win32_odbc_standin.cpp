@@ -8,7 +8,10 @@
 #include "db/utf8_text.h"
 #include "sim/install_simulated_reader.h"
 #include "standin_opener.h"
+#include "wine_unix_name.h"
 
+#include <optional>
+#include <string>
 #include <windows.h>
 
 namespace {
@@ -16,18 +19,10 @@ namespace {
 // Under Wine, connection strings reach the host's driver untranslated: it is given the Unix
 // path of the file the program opens (Wine's own kernel32 export says which).
 std::u16string wineUnixPath(std::u16string_view path) {
-    using UnixFileName = char*(CDECL*)(const WCHAR*);
-    const auto toUnix = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(
-        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (toUnix == nullptr)
-        return std::u16string(path); // not Wine: the path is the driver's already
-    const std::wstring windowsPath(path.begin(), path.end());
-    char* unixPath = toUnix(windowsPath.c_str());
-    if (unixPath == nullptr)
-        return std::u16string(path);
-    std::u16string result = kestrel::fromUtf8(unixPath);
-    ::HeapFree(::GetProcessHeap(), 0, unixPath);
-    return result;
+    const std::optional<std::string> unixName =
+        kestrel_test::wineUnixName(std::wstring(path.begin(), path.end()));
+    // Not Wine: the path is the driver's already.
+    return unixName ? kestrel::fromUtf8(*unixName) : std::u16string(path);
 }
 
 } // namespace

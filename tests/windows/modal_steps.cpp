@@ -25,13 +25,17 @@ std::map<UINT_PTR, RepeatedStep*>& repeatingSteps() {
 
 RepeatedStep::RepeatedStep(std::function<bool()> step, DWORD giveUpMs)
     : step_(std::move(step)), giveUpMs_(giveUpMs) {
-    timer_ = SetTimer(nullptr, 0, kTickMs, &RepeatedStep::onTick);
-    if (timer_ != 0)
-        repeatingSteps()[timer_] = this;
+    start();
 }
 
 RepeatedStep::~RepeatedStep() {
     stop();
+}
+
+void RepeatedStep::start() {
+    timer_ = SetTimer(nullptr, 0, kTickMs, &RepeatedStep::onTick);
+    if (timer_ != 0)
+        repeatingSteps()[timer_] = this;
 }
 
 void RepeatedStep::stop() {
@@ -50,14 +54,10 @@ void CALLBACK RepeatedStep::onTick(HWND, UINT, UINT_PTR timer, DWORD) {
     // Stopped first: the step may run a loop of its own, which would call it again.
     self.waited_ += kTickMs;
     const bool giveUp = self.giveUpMs_ != 0 && self.waited_ >= self.giveUpMs_;
-    KillTimer(nullptr, timer);
-    repeatingSteps().erase(found);
-    self.timer_ = 0;
+    self.stop();
     self.done_ = self.step_();
     if (!self.done_ && !giveUp) {
-        self.timer_ = SetTimer(nullptr, 0, kTickMs, &RepeatedStep::onTick);
-        if (self.timer_ != 0)
-            repeatingSteps()[self.timer_] = &self;
+        self.start();
     }
 }
 

@@ -28,6 +28,7 @@ class RepeatedStep {
 
   private:
     static void CALLBACK onTick(HWND, UINT, UINT_PTR timer, DWORD);
+    void start();
     void stop();
 
     std::function<bool()> step_;
