@@ -169,9 +169,6 @@ TEST_CASE("a read-only file, a file without USER and a garbage file: each action
         const std::string caseName = c.name;
         CAPTURE(caseName);
         ScannerFile file(++tag);
-        setCommonDataFolderLookup([folder = file.folder()] {
-            return std::optional<std::u16string>(std::u16string(folder.begin(), folder.end()));
-        });
         RecordingServices recorder;
         installSimulatedReader(SimScript{});
         const std::string goodBytes = fileBytes(file.path());
@@ -236,6 +233,5 @@ TEST_CASE("a read-only file, a file without USER and a garbage file: each action
         CHECK(storedNames(file) == expected);
         CHECK(file.rows("SELECT 指纹开关 FROM Switch") ==
               std::vector<std::vector<std::string>>{{"open"}});
-        setCommonDataFolderLookup({});
     }
 }

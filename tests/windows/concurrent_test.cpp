@@ -71,9 +71,6 @@ void readReportLine(WriterReport& report, const std::string& line) {
 TEST_CASE("the window adds users while the scanner's software writes the same file") {
     installWin32WindowSystem();
     ScannerFile file(1);
-    setCommonDataFolderLookup([folder = file.folder()] {
-        return std::optional<std::u16string>(std::u16string(folder.begin(), folder.end()));
-    });
     RecordingServices recorder;
     SimulatedReader& reader = installSimulatedReader(SimScript{});
 
@@ -145,7 +142,6 @@ TEST_CASE("the window adds users while the scanner's software writes the same fi
     }
     CHECK(stored.size() == report.rows.size() + expectedOthers.size());
     CHECK(added.size() >= 5);
-    setCommonDataFolderLookup({});
     // Checked last, so that a wrong box does not hide the state of the table.
     for (const std::string& problem : problems)
         FAIL_CHECK(problem);

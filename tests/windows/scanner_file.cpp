@@ -1,12 +1,15 @@
 // A database file as the scanner's software left it (scanner_file.h).
 #include "scanner_file.h"
 
+#include "db/database_error.h"
 #include "db/database_location.h"
+#include "db/scanner_objects.h"
 #include "db/utf8_text.h"
 #include "tools/sample_database.h"
 
 #include <doctest/doctest.h>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 #include <windows.h>
 
@@ -47,7 +50,7 @@ std::u16string utf16(std::string_view text) {
     return kestrel::fromUtf8(text);
 }
 
-ScannerFile::ScannerFile(int tag) {
+ScannerFile::ScannerFile(int tag, Users users) {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     folder_ = std::wstring(temp) + L"kestrel-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
@@ -55,6 +58,11 @@ ScannerFile::ScannerFile(int tag) {
     path_ = kestrel::databasePathIn(std::u16string(folder_.begin(), folder_.end()));
     std::u16string error;
     REQUIRE(kestrel::writeSampleDatabase(path_, &error));
+    kestrel::setCommonDataFolderLookup([folder = std::u16string(folder_.begin(), folder_.end())] {
+        return std::optional<std::u16string>(folder);
+    });
+    if (users == Users::None)
+        return;
     const Connection db = open(path_);
     REQUIRE(sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK);
     for (const UserRow& row : originalUsers())
@@ -63,6 +71,12 @@ ScannerFile::ScannerFile(int tag) {
 }
 
 ScannerFile::~ScannerFile() {
+    try {
+        kestrel::ScannerDatabase.Close();
+    } catch (const kestrel::DatabaseError&) {
+        // The folder is removed as far as the engine lets go of the file.
+    }
+    kestrel::setCommonDataFolderLookup({});
     const std::wstring file(path_.begin(), path_.end());
     DeleteFileW(file.c_str());
     DeleteFileW((file + L"-journal").c_str());

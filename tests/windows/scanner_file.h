@@ -1,7 +1,9 @@
 #pragma once
-// A database file as the scanner's software left it, for the Windows end-to-end tests: a sample
-// database holding the original users, in a data folder of its own that is removed at the end,
-// and raw SQLite access to it as the scanner's software has.
+// A database file as the scanner's software left it, for the Windows tests that run the program's
+// windows: a sample database (holding the original users, unless asked otherwise) in a data
+// folder of its own, and raw SQLite access to it as the scanner's software has. While it lives
+// the program's data-folder lookup names its folder; at its end the program's database is
+// closed, the lookup restored and the folder removed, also when a check stopped the test.
 #include "e2e_scenario.h"
 
 #include <string>
@@ -14,8 +16,9 @@ std::u16string utf16(std::string_view text);
 
 class ScannerFile {
   public:
+    enum class Users { Original, None };
     // tag keeps the folders of one test apart.
-    explicit ScannerFile(int tag);
+    explicit ScannerFile(int tag, Users users = Users::Original);
     ~ScannerFile();
     ScannerFile(const ScannerFile&) = delete;
     ScannerFile& operator=(const ScannerFile&) = delete;

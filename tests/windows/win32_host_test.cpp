@@ -19,6 +19,7 @@
 
 #include "modal_steps.h"
 #include "recording_services.h"
+#include "scanner_file.h"
 
 #include <algorithm>
 #include <doctest/doctest.h>
@@ -38,38 +39,14 @@ using kestrel_test::click;
 using kestrel_test::RepeatedStep;
 using kestrel_test::RunOutcome;
 using kestrel_test::runWithSteps;
+using kestrel_test::ScannerFile;
 using Recorder = kestrel_test::RecordingServices;
-
-namespace {
-
-// A sample database in a folder of its own, which the program's folder lookup names.
-struct SampleFolder {
-    std::u16string folder;
-    SampleFolder() {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        const std::wstring path =
-            std::wstring(temp) + L"kestrel-host-test-" + std::to_wstring(GetCurrentProcessId());
-        folder.assign(path.begin(), path.end());
-        std::u16string error;
-        REQUIRE(writeSampleDatabase(databasePathIn(folder), &error));
-        setCommonDataFolderLookup([f = folder] { return std::optional<std::u16string>(f); });
-    }
-    ~SampleFolder() {
-        ScannerDatabase.Close();
-        setCommonDataFolderLookup({});
-        const std::u16string file = databasePathIn(folder);
-        DeleteFileW(std::wstring(file.begin(), file.end()).c_str());
-    }
-};
-
-} // namespace
 
 TEST_CASE("a BN_CLICKED on Add enrols through the simulator and the row is in the file") {
     installWin32WindowSystem();
     Recorder recorder;
     installSimulatedReader(SimScript{});
-    SampleFolder sample;
+    const ScannerFile sample(0, ScannerFile::Users::None); // the folder the lookup names
 
     CKestrelDlg window;
     std::u16string status;
@@ -93,7 +70,7 @@ TEST_CASE("a BN_CLICKED on Add enrols through the simulator and the row is in th
     CHECK(recorder.texts() == std::vector<std::u16string>{u"无注册用户！"});
 
     Database db;
-    db.Open(databasePathIn(sample.folder), false, true, kConnectText);
+    db.Open(sample.path(), false, true, kConnectText);
     Recordset users(db);
     users.Open(Recordset::dbOpenDynaset, kUserStatement, 0);
     REQUIRE(!users.IsBOF());
@@ -111,8 +88,8 @@ TEST_CASE("the program's own changes raise no command; the administrator's do") 
     installWin32WindowSystem();
     Recorder recorder;
     installSimulatedReader(SimScript{});
-    SampleFolder sample;
-    addSampleUsers(databasePathIn(sample.folder), {u"a", u"b"});
+    const ScannerFile sample(0, ScannerFile::Users::None); // the folder the lookup names
+    addSampleUsers(sample.path(), {u"a", u"b"});
 
     CKestrelDlg window;
     const RunOutcome run = runWithSteps(window, [&](HWND w) {
@@ -146,7 +123,7 @@ TEST_CASE("the program's own changes raise no command; the administrator's do") 
     CHECK(run.stepsRan);
     {
         Database db;
-        db.Open(databasePathIn(sample.folder), false, true, kConnectText);
+        db.Open(sample.path(), false, true, kConnectText);
         Recordset sw(db);
         sw.Open(Recordset::dbOpenDynaset, kSwitchStatement, 0);
         sw.MoveFirst();
@@ -388,7 +365,7 @@ TEST_CASE("system commands 16 to 31 open the About box over the main window; oth
     installWin32WindowSystem();
     Recorder recorder;
     installSimulatedReader(SimScript{});
-    SampleFolder sample;
+    const ScannerFile sample(0, ScannerFile::Users::None); // the folder the lookup names
     struct Case {
         WPARAM command;
         bool opensAbout;
@@ -485,7 +462,7 @@ TEST_CASE("the main window's icons, big and small, and its painting while minimi
     installWin32WindowSystem();
     Recorder recorder;
     installSimulatedReader(SimScript{});
-    SampleFolder sample;
+    const ScannerFile sample(0, ScannerFile::Users::None); // the folder the lookup names
 
     CKestrelDlg window;
     const RunOutcome run = runWithSteps(window, [&](HWND w) {
