@@ -62,7 +62,9 @@ double plainFetchLoop(const std::u16string& path, std::vector<std::u16string>& l
     SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-    // The same driver with the same connection settings as the engine's.
+    // The same driver with the same connection text as the engine's. Not the engine's larger
+    // page cache (prepareOdbcConnection): one pass over the table gains nothing from it and
+    // pays for its pages, so the floor is faster without it.
     std::u16string text = odbcConnectionText(
         OdbcDriver{std::u16string(kStandIn), OdbcDialect::SqliteStandIn}, path, StoreOptions{});
     if (!SQL_SUCCEEDED(SQLDriverConnectW(dbc, nullptr, odbcText(text), SQL_NTS, nullptr, 0, nullptr,

@@ -3,6 +3,7 @@
 
 #include "db/enclosed_text.h"
 #include "db/utf8_text.h"
+#include "odbc/odbc_statements.h"
 
 #include <string>
 
@@ -39,6 +40,11 @@ std::u16string odbcConnectionText(const OdbcDriver& driver, std::u16string_view 
         text += u"Timeout=" + fromAscii(std::to_string(kStoreBusyTimeoutMs)) + u";";
     }
     return text;
+}
+
+void prepareOdbcConnection(SQLHDBC connection, OdbcDialect dialect) {
+    if (dialect == OdbcDialect::SqliteStandIn)
+        runWithValues(connection, u"PRAGMA cache_size=-65536", {}, std::nullopt); // 64 MiB at most
 }
 
 std::u16string bracketIdentifier(std::u16string_view name) {

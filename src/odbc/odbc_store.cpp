@@ -178,6 +178,7 @@ openOdbcStore(std::u16string_view path, const StoreOptions& options, const OdbcD
               SQL_HANDLE_DBC, connection.get());
     auto store = std::make_unique<OdbcConnection>(std::move(environment), std::move(connection),
                                                   driver.dialect);
+    prepareOdbcConnection(store->handle(), driver.dialect);
     requireTables(store->handle());
     return store;
 }

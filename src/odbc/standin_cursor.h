@@ -12,7 +12,7 @@
 //     updated by a parameterised UPDATE ... WHERE rowid=? instead;
 //   - a bulk add returns no usable bookmark: a row is added by a parameterised INSERT, its
 //     bookmark is the new rowid, and the static cursor runs again when next needed.
-// (Its connection text differs too: odbc_dialect.cpp.)
+// (Its connection text and page cache differ too: odbc_dialect.cpp.)
 #include "odbc/bookmark_cursor.h"
 #include "odbc/keyset_cursor.h"
 #include "odbc/odbc_handles.h"
