@@ -7,6 +7,7 @@
 #include "users/main_window.h"
 
 #include "db/database_location.h"
+#include "db/utf8_text.h"
 #include "doctest_u16.h"
 #include "modal_steps.h"
 #include "recording_services.h"
@@ -27,16 +28,6 @@
 
 using namespace kestrel;
 using namespace kestrel_test;
-
-// Box texts (already UTF-8) shown as a list when a check fails.
-template <> struct doctest::StringMaker<std::vector<std::string>> {
-    static doctest::String convert(const std::vector<std::string>& texts) {
-        std::string all = "[";
-        for (const std::string& text : texts)
-            all += (all.size() > 1 ? ", \"" : "\"") + text + "\"";
-        return (all + "]").c_str();
-    }
-};
 
 namespace {
 
@@ -75,7 +66,7 @@ void setReadOnly(const std::u16string& path, bool readOnly) {
     std::wstring command = L"Z:\\usr\\bin\\chattr ";
     command += readOnly ? L"+i \"" : L"-i \"";
     const std::string unix = unixName(path);
-    command += std::wstring(unix.begin(), unix.end()) + L"\"";
+    command += widePath(fromUtf8(unix)) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};

@@ -27,6 +27,8 @@ using namespace kestrel_test;
 namespace {
 
 constexpr int kKills = 16;
+// The program the test starts and kills, built beside it.
+constexpr const wchar_t* kChild = L"kestrel-crash-child.exe";
 
 struct PlannedPoint {
     int number = 0;
@@ -127,7 +129,7 @@ TEST_CASE("the program killed at points of add and delete-all leaves a whole, co
     std::vector<PlannedPoint> plan;
     {
         ScannerFile folder(0);
-        ChildProcess child(besideThisTest(L"kestrel-crash-child.exe"), {folder.folder(), L"0"});
+        ChildProcess child(besideThisTest(kChild), {folder.folder(), L"0"});
         REQUIRE(child.ok());
         std::vector<std::string> boxes;
         bool done = false;
@@ -166,7 +168,7 @@ TEST_CASE("the program killed at points of add and delete-all leaves a whole, co
         CAPTURE(target.number);
         CAPTURE(target.where);
         ScannerFile folder(++run);
-        ChildProcess child(besideThisTest(L"kestrel-crash-child.exe"),
+        ChildProcess child(besideThisTest(kChild),
                            {folder.folder(), std::to_wstring(target.number)});
         REQUIRE(child.ok());
         std::string line;

@@ -55,12 +55,11 @@ ScannerFile::ScannerFile(int tag, Users users) {
     GetTempPathW(MAX_PATH, temp);
     folder_ = std::wstring(temp) + L"kestrel-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
               std::to_wstring(tag);
-    path_ = kestrel::databasePathIn(std::u16string(folder_.begin(), folder_.end()));
+    const std::u16string folder(folder_.begin(), folder_.end());
+    path_ = kestrel::databasePathIn(folder);
     std::u16string error;
     REQUIRE(kestrel::writeSampleDatabase(path_, &error));
-    kestrel::setCommonDataFolderLookup([folder = std::u16string(folder_.begin(), folder_.end())] {
-        return std::optional<std::u16string>(folder);
-    });
+    kestrel::setCommonDataFolderLookup([folder] { return std::optional<std::u16string>(folder); });
     if (users == Users::None)
         return;
     const Connection db = open(path_);
