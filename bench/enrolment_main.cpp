@@ -49,8 +49,9 @@ Enrolment enrol(EnrolmentWindow& window, const std::function<int()>& paused) {
     const SimulatedReader& reader = installSimulatedReader(SimScript{});
     TemplateBytes area{};
     const int before = paused();
+    ModuleState module;
     const Stopwatch clock;
-    const int result = CaptureTemplate(window, area.data());
+    const int result = CaptureTemplate(window, module, area.data());
     const double measured = clock.elapsedMs();
     const SimTemplate expected = reader.module.expectedTemplate(0);
     if (result != 1 || std::memcmp(area.data(), expected.data(), area.size()) != 0)

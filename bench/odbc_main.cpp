@@ -13,7 +13,7 @@
 #include "db/field_text.h"
 #include "db/read_snapshot.h"
 #include "db/recordset.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "db/utf8_text.h"
 #include "odbc/odbc_api.h"
 #include "odbc/odbc_dialect.h"

@@ -3,12 +3,13 @@
 
 #include "admin/login_modify_dialog.h"
 #include "admin/login_rows.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "ui/dialog_template.h"
+#include "users/main_window.h"
 
 namespace kestrel {
 
-Login::Login() : LoginTableDialog(kLoginTemplate, LoginRecordset) {}
+Login::Login(ScannerStore& store) : LoginTableDialog(kLoginTemplate, store, store.loginSet) {}
 
 void Login::OnInitDialog() {
     onCommand(IDOK, [this] { CheckLogin(); });
@@ -36,7 +37,7 @@ void Login::CheckLogin() {
     if (!OpenLoginTable())
         return;
 
-    switch (matchEveryLoginRow(LoginRecordset, name, password, this)) {
+    switch (matchEveryLoginRow(loginSet_, name, password, this)) {
     case LoginMatch::NoRows:
         SetDlgItemText(StatusLine, u"管理员登录信息有误，请联系扫描仪厂商!");
         return;
@@ -49,14 +50,15 @@ void Login::CheckLogin() {
         break;
     }
 
-    mainWindow.CloseDatabase();
+    access.CloseDatabase();
     CloseLoginTable();
     EndDialog(IDOK);
+    CKestrelDlg mainWindow(store_);
     mainWindow.DoModal();
 }
 
 void Login::OpenLoginModify() {
-    LoginModify dialog;
+    LoginModify dialog(store_);
     dialog.DoModal();
 }
 

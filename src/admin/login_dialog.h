@@ -1,8 +1,7 @@
 #pragma once
 // The administrator login, the program's first window. Lets the administrator in only when
 // the typed name and password equal those of every row of table Login; an accepted login
-// ends this dialog and runs the main window (its mainWindow member, the program's one main
-// window) from inside the OK handler.
+// ends this dialog and runs the program's main window from inside the OK handler.
 #include "admin/login_table_dialog.h"
 
 namespace kestrel {
@@ -17,7 +16,8 @@ class Login : public LoginTableDialog {
         ModifyButton = 3,
     };
 
-    Login();
+    // store must outlive the dialog.
+    explicit Login(ScannerStore& store);
 
     void CheckLogin();
     void OpenLoginModify();

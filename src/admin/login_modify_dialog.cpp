@@ -2,13 +2,14 @@
 #include "admin/login_modify_dialog.h"
 
 #include "admin/login_rows.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "ui/dialog_template.h"
 #include "ui/sleeper.h"
 
 namespace kestrel {
 
-LoginModify::LoginModify() : LoginTableDialog(kLoginModifyTemplate, LoginModifyRecordset) {}
+LoginModify::LoginModify(ScannerStore& store)
+    : LoginTableDialog(kLoginModifyTemplate, store, store.loginModifySet) {}
 
 void LoginModify::OnInitDialog() {
     onCommand(IDOK, [this] { ApplyLoginChange(); });
@@ -46,7 +47,7 @@ void LoginModify::ApplyLoginChange() {
     if (!OpenLoginTable())
         return;
 
-    switch (matchFirstPassword(LoginModifyRecordset, oldPassword, this)) {
+    switch (matchFirstPassword(loginSet_, oldPassword, this)) {
     case LoginMatch::NoRows:
         SetDlgItemText(StatusLine, u"管理员登录信息有误，请联系扫描仪厂商！");
         return;
@@ -59,12 +60,12 @@ void LoginModify::ApplyLoginChange() {
         break;
     }
 
-    LoginModifyRecordset.Edit();
-    LoginModifyRecordset.SetFieldValue(kNameColumn, newName);
-    LoginModifyRecordset.SetFieldValue(kPasswordColumn, newPassword);
-    LoginModifyRecordset.Update();
+    loginSet_.Edit();
+    loginSet_.SetFieldValue(kNameColumn, newName);
+    loginSet_.SetFieldValue(kPasswordColumn, newPassword);
+    loginSet_.Update();
 
-    mainWindow.CloseDatabase();
+    access.CloseDatabase();
     CloseLoginTable();
     SetDlgItemText(StatusLine, u"登录信息修改成功！");
     sleeper().pause(1000);

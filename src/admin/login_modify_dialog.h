@@ -1,6 +1,6 @@
 #pragma once
 // The change of login information: a new user name and password replace the first row of
-// table Login once the old password matches that row. Its mainWindow member is never shown.
+// table Login once the old password matches that row.
 #include "admin/login_table_dialog.h"
 
 namespace kestrel {
@@ -15,7 +15,8 @@ class LoginModify : public LoginTableDialog {
         RepeatPasswordBox = 1021,
     };
 
-    LoginModify();
+    // store must outlive the dialog.
+    explicit LoginModify(ScannerStore& store);
 
     void ApplyLoginChange();
 

@@ -4,7 +4,7 @@
 #include "db/conversion_error.h"
 #include "db/field_text.h"
 #include "db/recordset.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "ui/message_service.h"
 
 #include <optional>

@@ -1,12 +1,15 @@
 // What the two administrator dialogs share (login_table_dialog.h).
 #include "admin/login_table_dialog.h"
 
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
+#include "ui/message_service.h"
 
 namespace kestrel {
 
-LoginTableDialog::LoginTableDialog(int templateId, Recordset& loginSet)
-    : CDialog(templateId), loginSet_(loginSet) {}
+LoginTableDialog::LoginTableDialog(int templateId, ScannerStore& store, Recordset& loginSet)
+    : CDialog(templateId),
+      access(store, [this](std::u16string_view text) { showFrameworkMessage(this, text); }),
+      store_(store), loginSet_(loginSet) {}
 
 void LoginTableDialog::DoDataExchange(bool) {
     recordsetFailed = false;
@@ -22,10 +25,10 @@ int LoginTableDialog::CloseLoginTable() {
 
 bool LoginTableDialog::beginAttempt() {
     DoDataExchange(true);
-    mainWindow.databaseFailed = false;
-    if (mainWindow.OpenDatabase())
+    access.databaseFailed = false;
+    if (access.OpenDatabase())
         return true;
-    mainWindow.CloseDatabase();
+    access.CloseDatabase();
     return false;
 }
 

@@ -6,7 +6,7 @@
 namespace kestrel {
 
 bool CKestrelApp::InitInstance() {
-    Login login;
+    Login login(store_);
     login.DoModal();
     return false;
 }

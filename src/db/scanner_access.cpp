@@ -4,7 +4,7 @@
 #include "db/database_error.h"
 #include "db/database_location.h"
 #include "db/recordset.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 
 #include <utility>
 
@@ -19,12 +19,13 @@ void reportStoreError(const FailureReport& report, const DatabaseError& error) {
 
 } // namespace
 
-ScannerAccess::ScannerAccess(FailureReport reportFailure, FailureReport reportTableFailure)
-    : reportFailure_(std::move(reportFailure)), reportTableFailure_(std::move(reportTableFailure)) {
-}
+ScannerAccess::ScannerAccess(ScannerStore& store, FailureReport reportFailure,
+                             FailureReport reportTableFailure)
+    : store_(store), reportFailure_(std::move(reportFailure)),
+      reportTableFailure_(std::move(reportTableFailure)) {}
 
 /*
-** Returns 1 when ScannerDatabase is open afterwards. Refuses (0) while the flag is set and
+** Returns 1 when the database is open afterwards. Refuses (0) while the flag is set and
 ** does nothing (1) when it is open already. A failed folder lookup returns 0 with no message
 ** and the flag clear, so the next call tries again. A path longer than kMaxDatabasePath
 ** (so that it fits a 260-unit path buffer with its terminator) counts as a file that cannot
@@ -33,7 +34,7 @@ ScannerAccess::ScannerAccess(FailureReport reportFailure, FailureReport reportTa
 int ScannerAccess::OpenDatabase() {
     if (databaseFailed)
         return 0;
-    if (ScannerDatabase.IsOpen())
+    if (store_.database.IsOpen())
         return 1;
     const std::optional<std::u16string> folder = commonDataFolder();
     if (!folder)
@@ -42,7 +43,7 @@ int ScannerAccess::OpenDatabase() {
     if (path.size() > kMaxDatabasePath)
         return databaseFailure();
     try {
-        ScannerDatabase.Open(path, false, false, kConnectText);
+        store_.database.Open(path, false, false, kConnectText);
         return 1;
     } catch (const DatabaseError&) {
         return databaseFailure();
@@ -50,17 +51,17 @@ int ScannerAccess::OpenDatabase() {
 }
 
 /*
-** Returns 1 when ScannerDatabase is closed afterwards (its record sets closed first). Refuses
+** Returns 1 when the database is closed afterwards (its record sets closed first). Refuses
 ** (0) while the flag is set, leaving the database as it is. A failed close is reported, sets
 ** the flag and returns 0.
 */
 int ScannerAccess::CloseDatabase() {
     if (databaseFailed)
         return 0;
-    if (!ScannerDatabase.IsOpen())
+    if (!store_.database.IsOpen())
         return 1;
     try {
-        ScannerDatabase.Close();
+        store_.database.Close();
         return 1;
     } catch (const DatabaseError&) {
         return databaseFailure();
@@ -75,19 +76,19 @@ int ScannerAccess::databaseFailure() {
 }
 
 int ScannerAccess::OpenUserTable() {
-    return openRecordset(UserRecordset, databaseFailed, kUserStatement, reportTableFailure_);
+    return openRecordset(store_.userSet, databaseFailed, kUserStatement, reportTableFailure_);
 }
 
 int ScannerAccess::CloseUserTable() {
-    return closeRecordset(UserRecordset, databaseFailed, reportTableFailure_);
+    return closeRecordset(store_.userSet, databaseFailed, reportTableFailure_);
 }
 
 int ScannerAccess::OpenSwitchTable() {
-    return openRecordset(SwitchRecordset, databaseFailed, kSwitchStatement, reportTableFailure_);
+    return openRecordset(store_.switchSet, databaseFailed, kSwitchStatement, reportTableFailure_);
 }
 
 int ScannerAccess::CloseSwitchTable() {
-    return closeRecordset(SwitchRecordset, databaseFailed, reportTableFailure_);
+    return closeRecordset(store_.switchSet, databaseFailed, reportTableFailure_);
 }
 
 /*

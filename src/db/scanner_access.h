@@ -1,14 +1,16 @@
 #pragma once
-// The open and close bracket every action uses, with its failure flag. While the flag is set
-// every operation refuses at once and returns 0; opening what is open and closing what is
-// closed both succeed. The main window carries one of these (its databaseFailed flag) and
-// clears the flag as each of the administrator's actions begins.
+// The open and close bracket every action uses, over the program's store, with its failure
+// flag. While the flag is set every operation refuses at once and returns 0; opening what is
+// open and closing what is closed both succeed. Each window holds one of these: the main
+// window clears its databaseFailed as each of the administrator's actions begins, a login
+// dialog at each OK press.
 #include <functional>
 #include <string_view>
 
 namespace kestrel {
 
 class Recordset;
+struct ScannerStore;
 
 // What the administrator is shown when the database file cannot be opened or closed.
 inline constexpr std::u16string_view kDatabaseFailureText = u"数据库连接失败!";
@@ -21,11 +23,14 @@ class ScannerAccess {
     // reportFailure shows "数据库连接失败!" to the administrator (a framework message box);
     // reportTableFailure, when given, shows the Chinese description of a store error that
     // kept a table's record set from opening or closing (without it such a failure is silent).
-    explicit ScannerAccess(FailureReport reportFailure, FailureReport reportTableFailure = {});
+    ScannerAccess(ScannerStore& store, FailureReport reportFailure,
+                  FailureReport reportTableFailure = {});
+
+    ScannerStore& store() const { return store_; }
 
     bool databaseFailed = false;
 
-    // Opens ScannerDatabase at the path under the common data folder. A failed folder lookup
+    // Opens the store's database at the path under the common data folder. A failed folder lookup
     // returns 0 silently with the flag clear; a path longer than kMaxDatabasePath or a failed
     // open reports kDatabaseFailureText once, sets the flag and returns 0.
     int OpenDatabase();
@@ -38,6 +43,7 @@ class ScannerAccess {
   private:
     int databaseFailure();
 
+    ScannerStore& store_;
     FailureReport reportFailure_;
     FailureReport reportTableFailure_;
 };

@@ -179,21 +179,6 @@ void QtDialogHost::enable(int id, bool enabled) {
         widget->setEnabled(enabled);
 }
 
-bool QtDialogHost::isEnabled(int id) const {
-    QWidget* widget = control(id);
-    return widget && widget->isEnabled();
-}
-
-void QtDialogHost::show(int id, bool visible) {
-    if (QWidget* widget = control(id))
-        widget->setVisible(visible);
-}
-
-bool QtDialogHost::isVisible(int id) const {
-    QWidget* widget = control(id);
-    return widget && !widget->isHidden();
-}
-
 bool QtDialogHost::isChecked(int id) const {
     auto* box = qobject_cast<QAbstractButton*>(control(id));
     return box && box->isChecked();
@@ -217,15 +202,6 @@ void QtDialogHost::listReset(int id) {
         const QSignalBlocker quiet(list);
         list->clear();
     }
-}
-
-int QtDialogHost::listAdd(int id, std::u16string_view text) {
-    QListWidget* list = listIn(*this, id);
-    if (!list)
-        return -1;
-    const QSignalBlocker quiet(list);
-    list->addItem(toQString(text));
-    return list->count() - 1;
 }
 
 // One insertion of all the items: the list lays itself out once, not once per item.
@@ -277,11 +253,6 @@ std::u16string QtDialogHost::listText(int id, int index) const {
     return toU16(list->item(index)->text());
 }
 
-bool QtDialogHost::listIsSelected(int id, int index) const {
-    QListWidget* list = listIn(*this, id);
-    return list && index >= 0 && index < list->count() && list->item(index)->isSelected();
-}
-
 EditSelection QtDialogHost::editSelection(int id) const {
     auto* box = qobject_cast<QLineEdit*>(control(id));
     if (!box)
@@ -308,11 +279,6 @@ void QtDialogHost::setEditSelection(int id, EditSelection selection) {
 
 // QLineEdit keeps its caret in view by itself.
 void QtDialogHost::scrollCaret(int) {}
-
-void QtDialogHost::focus(int id) {
-    if (QWidget* widget = control(id))
-        widget->setFocus(Qt::OtherFocusReason);
-}
 
 void QtDialogHost::appendAboutItem(std::u16string_view text) {
     setupSystemMenu(window_.get(), toQString(text),

@@ -29,24 +29,18 @@ class QtDialogHost final : public DialogHost {
     std::u16string text(int id) const override;
     void setText(int id, std::u16string_view text) override;
     void enable(int id, bool enabled) override;
-    bool isEnabled(int id) const override;
-    void show(int id, bool visible) override;
-    bool isVisible(int id) const override;
     bool isChecked(int id) const override;
     void setChecked(int id, bool checked) override;
     void listReset(int id) override;
-    int listAdd(int id, std::u16string_view text) override;
     void listAddMany(int id, const std::vector<std::u16string>& texts) override;
     void listDelete(int id, int index) override;
     int listCount(int id) const override;
     int listCurSel(int id) const override;
     void listSetCurSel(int id, int index) override;
     std::u16string listText(int id, int index) const override;
-    bool listIsSelected(int id, int index) const override;
     EditSelection editSelection(int id) const override;
     void setEditSelection(int id, EditSelection selection) override;
     void scrollCaret(int id) override;
-    void focus(int id) override;
     void appendAboutItem(std::u16string_view text) override;
     void setIcons() override;
 

@@ -2,6 +2,8 @@
 // Two-capture enrolment: probes for the reader, opens the module, takes one finger twice,
 // merges the captures and uploads the 512-byte template into the caller's area.
 #include "reader/enrolment_window.h"
+#include "reader/module_state.h"
+
 #include <cstdint>
 
 namespace kestrel {
@@ -10,11 +12,11 @@ class ModuleLibrary;
 class StorageBus;
 
 // Returns 1 when area holds a new template, else 0; the module is closed and
-// window.deviceHandle is -1 on every exit.
-int CaptureTemplate(EnrolmentWindow& window, std::uint8_t* area, ModuleLibrary& library,
-                    StorageBus& bus);
+// module.deviceHandle is -1 on every exit.
+int CaptureTemplate(EnrolmentWindow& window, ModuleState& module, std::uint8_t* area,
+                    ModuleLibrary& library, StorageBus& bus);
 
 // The same with the backends installed for this process (installReaderBackends).
-int CaptureTemplate(EnrolmentWindow& window, std::uint8_t* area);
+int CaptureTemplate(EnrolmentWindow& window, ModuleState& module, std::uint8_t* area);
 
 } // namespace kestrel

@@ -11,9 +11,9 @@ namespace kestrel {
 namespace texts = enrolment_texts;
 
 // Contract: keeps references only; nothing is called before run().
-EnrolmentSequence::EnrolmentSequence(EnrolmentWindow& window, std::uint8_t* area,
-                                     ModuleLibrary& library)
-    : window_(window), area_(area), library_(library) {}
+EnrolmentSequence::EnrolmentSequence(EnrolmentWindow& window, ModuleState& module,
+                                     std::uint8_t* area, ModuleLibrary& library)
+    : window_(window), module_(module), area_(area), library_(library) {}
 
 // Contract: open, capture 1, lift wait, capture 2, merge and upload, each only after the one
 // before succeeded; whatever ends the run, the close comes last.
@@ -38,10 +38,10 @@ int EnrolmentSequence::run() {
 // before the call so that a library which stores nothing leaves nothing to close.
 bool EnrolmentSequence::open() {
     // At most one module is open at a time: the last enrolment closed its own.
-    assert(window_.deviceHandle == -1);
-    window_.deviceHandle = -1;
+    assert(module_.deviceHandle == -1);
+    module_.deviceHandle = -1;
     std::int32_t unused = 0;
-    return library_.PSAutoOpen(&window_.deviceHandle, &unused, ModuleLibrary::kModuleAddress,
+    return library_.PSAutoOpen(&module_.deviceHandle, &unused, ModuleLibrary::kModuleAddress,
                                ModuleLibrary::kOpenFourthValue,
                                ModuleLibrary::kOpenFifthValue) == 0;
 }
@@ -54,7 +54,7 @@ EnrolmentSequence::Outcome EnrolmentSequence::capture(std::int32_t bufferId, std
         if (takeImage(prompt) == Outcome::Failed) {
             return Outcome::Failed;
         }
-        if (library_.PSGenChar(window_.deviceHandle, ModuleLibrary::kModuleAddress, bufferId) ==
+        if (library_.PSGenChar(module_.deviceHandle, ModuleLibrary::kModuleAddress, bufferId) ==
             0) {
             return Outcome::Done;
         }
@@ -70,7 +70,7 @@ EnrolmentSequence::Outcome EnrolmentSequence::capture(std::int32_t bufferId, std
 // the prompt, and only then counts, so a finger already on the sensor never sees the prompt.
 EnrolmentSequence::Outcome EnrolmentSequence::takeImage(std::u16string_view prompt) {
     for (int failedAttempts = 0;;) {
-        if (library_.PSGetImage(window_.deviceHandle, ModuleLibrary::kModuleAddress) == 0) {
+        if (library_.PSGetImage(module_.deviceHandle, ModuleLibrary::kModuleAddress) == 0) {
             return Outcome::Done;
         }
         window_.pause(kRetryPauseMs);
@@ -86,14 +86,14 @@ EnrolmentSequence::Outcome EnrolmentSequence::takeImage(std::u16string_view prom
 // text and polls again, at most kMaxLiftPauses times; any answer other than "finger" or "no
 // finger" means the module stopped answering and fails at once. Failing leaves the status.
 EnrolmentSequence::Outcome EnrolmentSequence::waitForLift() {
-    std::int32_t status = library_.PSGetImage(window_.deviceHandle, ModuleLibrary::kModuleAddress);
+    std::int32_t status = library_.PSGetImage(module_.deviceHandle, ModuleLibrary::kModuleAddress);
     for (int pauses = 0; status != ModuleLibrary::kNoFinger; ++pauses) {
         if (status != 0 || pauses == kMaxLiftPauses) {
             return Outcome::Failed;
         }
         window_.pause(kLiftPollPauseMs);
         window_.setStatusText(texts::kLiftFinger);
-        status = library_.PSGetImage(window_.deviceHandle, ModuleLibrary::kModuleAddress);
+        status = library_.PSGetImage(module_.deviceHandle, ModuleLibrary::kModuleAddress);
     }
     return Outcome::Done;
 }
@@ -102,9 +102,9 @@ EnrolmentSequence::Outcome EnrolmentSequence::waitForLift() {
 // failed merge leaves 512 zero bytes; the upload is tried only after a merge.
 bool EnrolmentSequence::mergeAndUpload() {
     std::memset(area_, 0, ModuleLibrary::kTemplateSize);
-    if (library_.PSRegModule(window_.deviceHandle, ModuleLibrary::kModuleAddress) == 0 &&
-        library_.PSUpChar(window_.deviceHandle, ModuleLibrary::kModuleAddress,
-                          ModuleLibrary::kSecondBuffer, area_, &window_.templateLength) == 0) {
+    if (library_.PSRegModule(module_.deviceHandle, ModuleLibrary::kModuleAddress) == 0 &&
+        library_.PSUpChar(module_.deviceHandle, ModuleLibrary::kModuleAddress,
+                          ModuleLibrary::kSecondBuffer, area_, &module_.templateLength) == 0) {
         return true;
     }
     window_.setStatusText(texts::kTemplateFailed);
@@ -114,9 +114,9 @@ bool EnrolmentSequence::mergeAndUpload() {
 // Contract: closes the module when a handle is held (also one stored by a failed open);
 // afterwards the handle member is -1.
 void EnrolmentSequence::close() {
-    if (window_.deviceHandle != -1) {
-        library_.PSCloseDeviceEx(window_.deviceHandle);
-        window_.deviceHandle = -1;
+    if (module_.deviceHandle != -1) {
+        library_.PSCloseDeviceEx(module_.deviceHandle);
+        module_.deviceHandle = -1;
     }
 }
 

@@ -2,10 +2,11 @@
 // One run of the two-capture enrolment: open the module, take the finger into feature buffer 1,
 // wait for it to lift, take it into buffer 2, merge, upload, close. The presence probe before
 // it is CaptureTemplate's.
-#include <string_view>
 #include "reader/enrolment_window.h"
 #include "reader/module_library.h"
+#include "reader/module_state.h"
 #include <cstdint>
+#include <string_view>
 
 namespace kestrel {
 
@@ -23,11 +24,12 @@ class EnrolmentSequence {
     // Lift polls (10 seconds of pauses) after which a finger that stays down ends the wait.
     static constexpr int kMaxLiftPauses = 100;
 
-    // area: the caller's 512 bytes. All three must outlive run().
-    EnrolmentSequence(EnrolmentWindow& window, std::uint8_t* area, ModuleLibrary& library);
+    // area: the caller's 512 bytes. All four must outlive run().
+    EnrolmentSequence(EnrolmentWindow& window, ModuleState& module, std::uint8_t* area,
+                      ModuleLibrary& library);
 
     // Runs once; 1 when area holds a new template, else 0. The module is closed and
-    // window.deviceHandle is -1 on return.
+    // module.deviceHandle is -1 on return.
     int run();
 
   private:
@@ -41,6 +43,7 @@ class EnrolmentSequence {
     void close();
 
     EnrolmentWindow& window_;
+    ModuleState& module_;
     std::uint8_t* area_;
     ModuleLibrary& library_;
 };

@@ -1,7 +1,6 @@
 #pragma once
 // What the enrolment sequence needs of the main window: its status line, a message box with
-// OK only, the fixed pauses, and the two members that belong to the sequence.
-#include <cstdint>
+// OK only, and the fixed pauses.
 #include <string_view>
 
 namespace kestrel {
@@ -14,9 +13,6 @@ class EnrolmentWindow {
     virtual void showReaderMessage(std::u16string_view text, std::u16string_view caption) = 0;
     // A fixed pause (1000 or 100 ms) that keeps the window painted but takes no input.
     virtual void pause(int milliseconds) = 0;
-
-    std::int32_t deviceHandle = -1;  // the open module, -1 when none is open
-    std::int32_t templateLength = 0; // written by the template upload; never read
 };
 
 } // namespace kestrel

@@ -141,19 +141,6 @@ void CDialog::EnableDlgItem(int id, bool enable) {
         host_->enable(id, enable);
 }
 
-bool CDialog::IsDlgItemEnabled(int id) const {
-    return host_ && host_->isEnabled(id);
-}
-
-void CDialog::ShowDlgItem(int id, bool show) {
-    if (host_)
-        host_->show(id, show);
-}
-
-bool CDialog::IsDlgItemVisible(int id) const {
-    return host_ && host_->isVisible(id);
-}
-
 bool CDialog::IsDlgButtonChecked(int id) const {
     return host_ && host_->isChecked(id);
 }
@@ -166,10 +153,6 @@ void CDialog::CheckDlgButton(int id, bool checked) {
 void CDialog::ListResetContent(int id) {
     if (host_)
         host_->listReset(id);
-}
-
-int CDialog::ListAddString(int id, std::u16string_view text) {
-    return host_ ? host_->listAdd(id, text) : -1;
 }
 
 void CDialog::ListAddStrings(int id, const std::vector<std::u16string>& texts) {
@@ -199,10 +182,6 @@ std::u16string CDialog::ListGetText(int id, int index) const {
     return host_ ? host_->listText(id, index) : std::u16string();
 }
 
-bool CDialog::ListGetSel(int id, int index) const {
-    return host_ && host_->listIsSelected(id, index);
-}
-
 EditSelection CDialog::GetEditSel(int id) const {
     return host_ ? host_->editSelection(id) : EditSelection{};
 }
@@ -215,11 +194,6 @@ void CDialog::SetEditSel(int id, EditSelection selection) {
 void CDialog::ScrollEditCaret(int id) {
     if (host_)
         host_->scrollCaret(id);
-}
-
-void CDialog::GotoDlgCtrl(int id) {
-    if (host_)
-        host_->focus(id);
 }
 
 } // namespace kestrel

@@ -2,7 +2,7 @@
 // The base of every window: a dialog object whose on-screen window is built afresh from its
 // template for each modal run (by the installed window system) and destroyed when the run
 // ends. Handlers speak to their window only through the control verbs below, by control id
-// (text, enabled, visible, check state, list items and selection, edit selection, focus), so
+// (text, enabled, check state, list items and selection, edit selection), so
 // that the same handler code runs in every window system; outside a run a verb does nothing
 // and a query answers empty, 0 or false.
 //
@@ -48,24 +48,18 @@ class CDialog {
     std::u16string GetDlgItemText(int id, int maxCount) const;
     void SetDlgItemText(int id, std::u16string_view text);
     void EnableDlgItem(int id, bool enable);
-    bool IsDlgItemEnabled(int id) const;
-    void ShowDlgItem(int id, bool show);
-    bool IsDlgItemVisible(int id) const;
     bool IsDlgButtonChecked(int id) const;
     void CheckDlgButton(int id, bool checked);
     void ListResetContent(int id);
-    int ListAddString(int id, std::u16string_view text);
     void ListAddStrings(int id, const std::vector<std::u16string>& texts);
     void ListDeleteString(int id, int index);
     int ListGetCount(int id) const;
     int ListGetCurSel(int id) const; // -1 when no item is selected
     void ListSetCurSel(int id, int index);
     std::u16string ListGetText(int id, int index) const;
-    bool ListGetSel(int id, int index) const;
     EditSelection GetEditSel(int id) const;
     void SetEditSel(int id, EditSelection selection);
     void ScrollEditCaret(int id);
-    void GotoDlgCtrl(int id);
 
     // Runs a command as if its control had sent it.
     void sendCommand(int id);

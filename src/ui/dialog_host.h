@@ -34,15 +34,11 @@ class DialogHost {
     virtual std::u16string text(int id) const = 0;
     virtual void setText(int id, std::u16string_view text) = 0;
     virtual void enable(int id, bool enabled) = 0;
-    virtual bool isEnabled(int id) const = 0;
-    virtual void show(int id, bool visible) = 0;
-    virtual bool isVisible(int id) const = 0;
     virtual bool isChecked(int id) const = 0;
     virtual void setChecked(int id, bool checked) = 0;
 
     // List box: items in the order added, never sorted; at most one selected item.
     virtual void listReset(int id) = 0;
-    virtual int listAdd(int id, std::u16string_view text) = 0; // the new item's index
     // Appends the items in order, at once (a list fill of many rows).
     virtual void listAddMany(int id, const std::vector<std::u16string>& texts) = 0;
     virtual void listDelete(int id, int index) = 0;
@@ -50,14 +46,12 @@ class DialogHost {
     virtual int listCurSel(int id) const = 0;          // the selected item, -1 for none
     virtual void listSetCurSel(int id, int index) = 0; // -1 (or out of range) clears
     virtual std::u16string listText(int id, int index) const = 0;
-    virtual bool listIsSelected(int id, int index) const = 0;
 
     // Edit box selection in UTF-16 units; positions past the end fall on the end.
     virtual EditSelection editSelection(int id) const = 0;
     virtual void setEditSelection(int id, EditSelection selection) = 0;
     virtual void scrollCaret(int id) = 0;
 
-    virtual void focus(int id) = 0;
     // Appends a separator and the item (command kAboutCommand, text) to the window's system
     // menu, or where the platform keeps such items.
     virtual void appendAboutItem(std::u16string_view text) = 0;

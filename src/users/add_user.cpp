@@ -3,12 +3,13 @@
 #include "users/main_window.h"
 
 #include "db/database_error.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "db/template_text.h"
 #include "reader/capture_template.h"
 #include "ui/message_service.h"
 #include "users/name_scan.h"
 
+#include <cassert>
 #include <string>
 #include <string_view>
 
@@ -22,14 +23,15 @@ constexpr int kTableFull = 255;
 constexpr std::u16string_view kAddCaption = u"添加用户!";
 } // namespace
 
-// Contract: UserRecordset is open and name is not empty. Compares the first 100 rows, each
-// before it is counted, so a match on the 100th row still gives 1. A stored name without a
-// text form counts as no match and the scan goes on, so that a later duplicate is still
-// found; such names are reported once the scan has ended.
+// Compares the first 100 rows of the open user set, each before it is counted, so a match on
+// the 100th row still gives 1. A stored name without a text form counts as no match and the
+// scan goes on, so that a later duplicate is still found; such names are reported once the
+// scan has ended.
 int CKestrelDlg::FindUserByName(std::u16string_view name) {
-    if (UserRecordset.IsBOF())
+    assert(store_.userSet.IsOpen() && !name.empty());
+    if (store_.userSet.IsBOF())
         return kNameFree;
-    const NameScan scan = scanUserNames(name, kUserLimit, false);
+    const NameScan scan = scanUserNames(store_, name, kUserLimit, false);
     for (const std::uint32_t code : scan.unreadable)
         showConversionFailure(code);
     if (scan.match)
@@ -38,14 +40,15 @@ int CKestrelDlg::FindUserByName(std::u16string_view name) {
 }
 
 void CKestrelDlg::OnAddUser() {
-    if (!OpenDatabase() || !OpenUserTable())
+    if (!access.OpenDatabase() || !access.OpenUserTable())
         return;
+    Recordset& users = store_.userSet;
     TemplateBytes area{};
     const std::u16string name = GetDlgItemText(NameBox);
 
     const auto finish = [this] {
-        CloseUserTable();
-        CloseDatabase();
+        access.CloseUserTable();
+        access.CloseDatabase();
     };
 
     if (name.empty()) {
@@ -63,15 +66,16 @@ void CKestrelDlg::OnAddUser() {
         break;
     }
 
-    if (!CaptureTemplate(*this, area.data())) {
+    ModuleState module;
+    if (!CaptureTemplate(enrolmentView, module, area.data())) {
         setStatusText(u"注册失败!");
         return finish();
     }
 
     try {
-        UserRecordset.AddNew();
+        users.AddNew();
     } catch (const DatabaseError&) {
-        databaseFailed = true;
+        access.databaseFailed = true;
         setStatusText(u"注册失败!");
         return finish();
     }
@@ -79,18 +83,18 @@ void CKestrelDlg::OnAddUser() {
     try {
         // The row comes into being only at Update, with both columns at once: no failure
         // leaves a name without its template.
-        UserRecordset.SetFieldValue(kNameColumn, name);
-        UserRecordset.SetFieldValue(kTemplateColumn, templateColumnText(area));
-        UserRecordset.Update();
+        users.SetFieldValue(kNameColumn, name);
+        users.SetFieldValue(kTemplateColumn, templateColumnText(area));
+        users.Update();
         written = true;
         setStatusText(u"注册成功!");
         const int previous = selectedIndex();
         FillUserList();
         selectUser(previous);
         OnUserSelChange();
-        nameEdit.SetWindowText(u"");
+        SetDlgItemText(NameBox, u"");
     } catch (const DatabaseError& error) {
-        databaseFailed = true;
+        access.databaseFailed = true;
         if (!written)
             setStatusText(u"注册失败!"); // the status line never claims a row the file lacks
         showFrameworkMessage(this, error.description());

@@ -3,7 +3,7 @@
 
 #include "db/database_error.h"
 #include "db/delete_batch.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "ui/message_service.h"
 #include "users/name_scan.h"
 
@@ -22,7 +22,7 @@ constexpr std::u16string_view kDeleteCaption = u"删除用户";
 // at the deleted row's position, so the list keeps matching the table even when the name box
 // names another row than the selected item.
 void CKestrelDlg::OnDeleteUser() {
-    if (userList.GetCount() == 0)
+    if (ListGetCount(UserList) == 0)
         return;
     repairSelection();
     const std::u16string name = GetDlgItemText(NameBox);
@@ -30,20 +30,21 @@ void CKestrelDlg::OnDeleteUser() {
         showWindowMessage(this, u"姓名不能为空！请在列表中选择要删除的用户", kHint);
         return;
     }
-    if (!OpenDatabase() || !OpenUserTable())
+    if (!access.OpenDatabase() || !access.OpenUserTable())
         return;
-    if (UserRecordset.IsBOF()) {
+    Recordset& users = store_.userSet;
+    if (users.IsBOF()) {
         showWindowMessage(this, u"无注册用户！", kHint);
-        CloseUserTable();
-        CloseDatabase();
+        access.CloseUserTable();
+        access.CloseDatabase();
         return;
     }
 
-    const NameScan scan = scanUserNames(name, std::numeric_limits<int>::max(), true);
+    const NameScan scan = scanUserNames(store_, name, std::numeric_limits<int>::max(), true);
     if (!scan.unreadable.empty()) {
         showConversionFailure(scan.unreadable.front());
-        CloseUserTable();
-        CloseDatabase();
+        access.CloseUserTable();
+        access.CloseDatabase();
         return;
     }
     if (!scan.match) {
@@ -51,15 +52,15 @@ void CKestrelDlg::OnDeleteUser() {
     } else if (showWindowMessage(this, u"您确定要删除该用户吗？", kDeleteCaption,
                                  BoxButtons::OkCancel) == IDOK) {
         // A row another program deleted during the confirmation is gone either way.
-        UserRecordset.Delete();
+        users.Delete();
         const int position = *scan.match;
         const int selected = selectedIndex();
-        if (position < userList.GetCount())
-            userList.DeleteString(position); // the program's change, runs no handler
+        if (position < ListGetCount(UserList))
+            ListDeleteString(UserList, position); // the program's change, runs no handler
         // The selected item stays selected when another row went; when it went itself, its
         // predecessor (or the new first item) takes its place.
         int next = -1;
-        if (userList.GetCount() > 0) {
+        if (ListGetCount(UserList) > 0) {
             if (selected != position && selected >= 0)
                 next = selected > position ? selected - 1 : selected;
             else
@@ -68,46 +69,47 @@ void CKestrelDlg::OnDeleteUser() {
         selectUser(next);
         OnUserSelChange();
     }
-    nameEdit.SetWindowText(u"");
-    CloseUserTable();
-    CloseDatabase();
+    SetDlgItemText(NameBox, u"");
+    access.CloseUserTable();
+    access.CloseDatabase();
 }
 
 // Deletes every row after one confirmation, then reloads the list either way. Rows deleted
 // before a database error stay deleted and their items leave the list (the deletes go from
 // the first row on, so they are its first items); the error then ends the handler.
 void CKestrelDlg::OnDeleteAllUsers() {
-    if (userList.GetCount() == 0)
+    if (ListGetCount(UserList) == 0)
         return;
     repairSelection();
-    if (!OpenDatabase() || !OpenUserTable())
+    if (!access.OpenDatabase() || !access.OpenUserTable())
         return;
-    if (UserRecordset.IsBOF()) {
+    Recordset& users = store_.userSet;
+    if (users.IsBOF()) {
         showWindowMessage(this, u"无注册用户！", kHint);
     } else {
-        UserRecordset.MoveFirst();
+        users.MoveFirst();
         if (showWindowMessage(this, u"您确定要删除所有用户吗？", kDeleteCaption,
                               BoxButtons::OkCancel) == IDOK) {
             // One write transaction for every delete; rows deleted before an error stay
             // deleted.
-            const std::int64_t before = UserRecordset.liveRowCount();
+            const std::int64_t before = users.liveRowCount();
             try {
-                DeleteBatch batch(UserRecordset);
-                while (!UserRecordset.IsEOF()) {
-                    UserRecordset.Delete();
-                    UserRecordset.MoveNext();
+                DeleteBatch batch(users);
+                while (!users.IsEOF()) {
+                    users.Delete();
+                    users.MoveNext();
                 }
                 batch.commit();
             } catch (const DatabaseError&) {
-                dropDeletedItems(before - UserRecordset.liveRowCount());
+                dropDeletedItems(before - users.liveRowCount());
                 throw;
             }
         }
         FillUserList();
-        nameEdit.SetWindowText(u"");
+        SetDlgItemText(NameBox, u"");
     }
-    CloseUserTable();
-    CloseDatabase();
+    access.CloseUserTable();
+    access.CloseDatabase();
 }
 
 } // namespace kestrel

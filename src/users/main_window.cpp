@@ -3,14 +3,14 @@
 #include "db/conversion_error.h"
 #include "db/field_text.h"
 #include "db/read_snapshot.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "ui/about_dialog.h"
 #include "ui/dialog_template.h"
 #include "ui/message_service.h"
-#include "ui/sleeper.h"
 #include "ui/strings.h"
 #include "ui/system_menu.h"
 
+#include <cassert>
 #include <optional>
 #include <vector>
 
@@ -18,22 +18,12 @@ namespace kestrel {
 
 // A table that cannot be opened is shown as the dispatch shows every other store error: its
 // Chinese description with the stop icon.
-CKestrelDlg::CKestrelDlg()
+CKestrelDlg::CKestrelDlg(ScannerStore& store)
     : CDialog(kMainTemplate),
-      ScannerAccess(
-          [this](std::u16string_view text) { showFrameworkMessage(this, text); },
-          [this](std::u16string_view text) { showFrameworkMessage(this, text, BoxIcon::Stop); }) {
-    deviceHandle = -1;
-}
-
-void CKestrelDlg::DoDataExchange(bool saving) {
-    if (saving)
-        return;
-    addButton.bind(*this, AddButton);
-    deleteButton.bind(*this, DeleteButton);
-    nameEdit.bind(*this, NameBox);
-    userList.bind(*this, UserList);
-}
+      access(
+          store, [this](std::u16string_view text) { showFrameworkMessage(this, text); },
+          [this](std::u16string_view text) { showFrameworkMessage(this, text, BoxIcon::Stop); }),
+      enrolmentView(*this, StatusLine), store_(store) {}
 
 // Window start-up: the About item and icons, then the switch and, only when it is "open",
 // the user list. Item 0 is selected without running the selection handler, so the name box
@@ -60,13 +50,13 @@ void CKestrelDlg::OnInitDialog() {
     onCommand(DeleteAllButton, action(&CKestrelDlg::OnDeleteAllUsers));
     limitEditText(NameBox);
 
-    databaseFailed = false;
-    if (OpenDatabase()) {
-        if (OpenUserTable() && OpenSwitchTable() && ReadSwitchState())
+    access.databaseFailed = false;
+    if (access.OpenDatabase()) {
+        if (access.OpenUserTable() && access.OpenSwitchTable() && ReadSwitchState())
             FillUserList();
-        CloseUserTable();
-        CloseSwitchTable();
-        CloseDatabase();
+        access.CloseUserTable();
+        access.CloseSwitchTable();
+        access.CloseDatabase();
     }
     selectUser(0);
 }
@@ -76,8 +66,8 @@ void CKestrelDlg::OnInitDialog() {
 // left open is closed, so that the action reads the file as it is now. A close that fails
 // reports and sets the flag again, and the action stops at its first open.
 void CKestrelDlg::beginAction() {
-    databaseFailed = false;
-    CloseDatabase();
+    access.databaseFailed = false;
+    access.CloseDatabase();
 }
 
 void CKestrelDlg::OnSysCommand(int command) {
@@ -93,39 +83,42 @@ namespace {
 // store error on its way to the dispatch included): the items read before a failure stay.
 class PendingItems {
   public:
-    explicit PendingItems(CListBox& list) : list_(list) {}
-    ~PendingItems() { list_.AddStrings(names_); }
+    PendingItems(CDialog& window, int list) : window_(window), list_(list) {}
+    ~PendingItems() { window_.ListAddStrings(list_, names_); }
     PendingItems(const PendingItems&) = delete;
     PendingItems& operator=(const PendingItems&) = delete;
     void add(std::u16string name) { names_.push_back(std::move(name)); }
 
   private:
-    CListBox& list_;
+    CDialog& window_;
+    int list_;
     std::vector<std::u16string> names_;
 };
 
 } // namespace
 
-// Contract: UserRecordset is open. Reloads the list so that item i shows row i; opens and
-// closes nothing. A failure keeps the items read before it (item i still row i): a name
-// without a text form is reported and ends the fill with nothing selected; a store error ends
-// it the same way and goes on to the dispatch.
+// Reloads the list from the open user set so that item i shows row i; opens and closes
+// nothing. A failure keeps the items read before it (item i still row i): a name without a
+// text form is reported and ends the fill with nothing selected; a store error ends it the
+// same way and goes on to the dispatch.
 void CKestrelDlg::FillUserList() {
-    userList.ResetContent();
-    if (UserRecordset.IsBOF()) {
+    Recordset& users = store_.userSet;
+    assert(users.IsOpen());
+    ListResetContent(UserList);
+    if (users.IsBOF()) {
         showWindowMessage(this, u"无注册用户！", u"提示");
         return;
     }
     std::optional<std::uint32_t> unreadable;
     try {
-        PendingItems items(userList);
+        PendingItems items(*this, UserList);
         // One read transaction for the loop, the first move included, so no row is found
         // gone between its move and its read; it ends before the box below can show.
-        const ReadSnapshot snapshot(ScannerDatabase);
-        UserRecordset.MoveFirst();
-        while (!UserRecordset.IsEOF()) {
-            items.add(readFieldText(UserRecordset, kNameColumn));
-            UserRecordset.MoveNext();
+        const ReadSnapshot snapshot(store_.database);
+        users.MoveFirst();
+        while (!users.IsEOF()) {
+            items.add(readFieldText(users, kNameColumn));
+            users.MoveNext();
         }
     } catch (const ConversionError& error) {
         unreadable = error.code();
@@ -137,27 +130,28 @@ void CKestrelDlg::FillUserList() {
 }
 
 // Shows the selected row's name, exactly as stored, in the name box; a null name shows as
-// the empty text. Closes UserRecordset and the database at its end.
+// the empty text. Closes the user set and the database at its end.
 void CKestrelDlg::OnUserSelChange() {
     const int selected = selectedIndex();
     if (selected < 0)
         return;
-    if (!OpenDatabase() || !OpenUserTable())
+    if (!access.OpenDatabase() || !access.OpenUserTable())
         return;
+    Recordset& users = store_.userSet;
     std::optional<std::u16string> stored;
     try {
         // The moves and the read see one state of the file; the snapshot ends before a box.
-        const ReadSnapshot snapshot(ScannerDatabase);
-        UserRecordset.MoveFirst();
-        UserRecordset.Move(selected);
-        stored = readFieldText(UserRecordset, kNameColumn);
+        const ReadSnapshot snapshot(store_.database);
+        users.MoveFirst();
+        users.Move(selected);
+        stored = readFieldText(users, kNameColumn);
     } catch (const ConversionError& error) {
         showConversionFailure(error.code());
     }
     if (stored)
-        nameEdit.SetWindowText(*stored);
-    CloseUserTable();
-    CloseDatabase();
+        SetDlgItemText(NameBox, *stored);
+    access.CloseUserTable();
+    access.CloseDatabase();
 }
 
 void CKestrelDlg::SetUserControlsEnabled(bool enable) {
@@ -166,22 +160,22 @@ void CKestrelDlg::SetUserControlsEnabled(bool enable) {
 }
 
 void CKestrelDlg::selectUser(int index) {
-    userList.SetCurSel(index >= 0 && index < userList.GetCount() ? index : -1);
+    ListSetCurSel(UserList, index >= 0 && index < ListGetCount(UserList) ? index : -1);
 }
 
 int CKestrelDlg::selectedIndex() const {
-    return userList.GetCurSel();
+    return ListGetCurSel(UserList);
 }
 
 void CKestrelDlg::repairSelection() {
     const int selected = selectedIndex();
-    if (selected < 0 || selected > userList.GetCount())
+    if (selected < 0 || selected > ListGetCount(UserList))
         selectUser(0);
 }
 
 void CKestrelDlg::dropDeletedItems(std::int64_t count) {
-    for (std::int64_t i = 0; i < count && userList.GetCount() > 0; ++i)
-        userList.DeleteString(0);
+    for (std::int64_t i = 0; i < count && ListGetCount(UserList) > 0; ++i)
+        ListDeleteString(UserList, 0);
     selectUser(0);
 }
 
@@ -191,14 +185,6 @@ void CKestrelDlg::showConversionFailure(std::uint32_t code) {
 
 void CKestrelDlg::setStatusText(std::u16string_view text) {
     SetDlgItemText(StatusLine, text);
-}
-
-void CKestrelDlg::showReaderMessage(std::u16string_view text, std::u16string_view caption) {
-    showWindowMessage(this, text, caption);
-}
-
-void CKestrelDlg::pause(int milliseconds) {
-    sleeper().pause(milliseconds);
 }
 
 } // namespace kestrel

@@ -3,9 +3,8 @@
 // fingerprint switch, Add and the two delete buttons. List item i always stands for row i of
 // USER in record-set order; the selection display, Add and delete rely on it.
 #include "db/scanner_access.h"
-#include "reader/enrolment_window.h"
 #include "ui/cdialog.h"
-#include "ui/controls.h"
+#include "users/main_window_enrolment.h"
 
 #include <cstdint>
 #include <string>
@@ -13,7 +12,9 @@
 
 namespace kestrel {
 
-class CKestrelDlg : public CDialog, public ScannerAccess, public EnrolmentWindow {
+struct ScannerStore;
+
+class CKestrelDlg : public CDialog {
   public:
     // Controls of the window.
     enum Control {
@@ -28,15 +29,15 @@ class CKestrelDlg : public CDialog, public ScannerAccess, public EnrolmentWindow
         TestButton = 1003,
     };
 
-    CKestrelDlg();
+    // store must outlive the window.
+    explicit CKestrelDlg(ScannerStore& store);
 
-    // The control members, bound by the data exchange at each start-up of the window.
-    CButton addButton;
-    CButton deleteButton;
-    CEdit nameEdit;
-    CListBox userList;
+    // The window's open and close bracket over the store, with its databaseFailed flag.
+    ScannerAccess access;
+    // What the enrolment sees of this window: the status line, window boxes, the pauses.
+    MainWindowEnrolment enrolmentView;
 
-    // The list (its caller has UserRecordset open) and the selection display.
+    // The list (its caller has the user set open) and the selection display.
     void FillUserList();
     void OnUserSelChange();
     void SetUserControlsEnabled(bool enable);
@@ -57,14 +58,8 @@ class CKestrelDlg : public CDialog, public ScannerAccess, public EnrolmentWindow
     // The system-menu command handler: 16 to 31 open the About box.
     void OnSysCommand(int command) override;
 
-    // EnrolmentWindow: the status line, the reader's message box and the pauses.
-    void setStatusText(std::u16string_view text) override;
-    void showReaderMessage(std::u16string_view text, std::u16string_view caption) override;
-    void pause(int milliseconds) override;
-
   protected:
     void OnInitDialog() override;
-    void DoDataExchange(bool saving) override;
 
   private:
     void beginAction();         // clears the failure flag as an administrator's action starts
@@ -73,6 +68,9 @@ class CKestrelDlg : public CDialog, public ScannerAccess, public EnrolmentWindow
     void repairSelection();     // item 0 when nothing (valid) is selected
     void dropDeletedItems(std::int64_t count); // the first count items, whose rows are gone
     void showConversionFailure(std::uint32_t code);
+    void setStatusText(std::u16string_view text);
+
+    ScannerStore& store_;
 };
 
 } // namespace kestrel

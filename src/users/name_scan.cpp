@@ -3,22 +3,24 @@
 #include "db/conversion_error.h"
 #include "db/field_text.h"
 #include "db/read_snapshot.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 
 #include <cassert>
 
 namespace kestrel {
 
-NameScan scanUserNames(std::u16string_view name, int rowLimit, bool stopAtUnreadable) {
-    assert(UserRecordset.IsOpen() && !UserRecordset.IsBOF() && rowLimit > 0);
+NameScan scanUserNames(ScannerStore& store, std::u16string_view name, int rowLimit,
+                       bool stopAtUnreadable) {
+    Recordset& users = store.userSet;
+    assert(users.IsOpen() && !users.IsBOF() && rowLimit > 0);
     NameScan scan;
     // The moves' check that a row is there and the read of its name see one state of the file.
-    const ReadSnapshot snapshot(ScannerDatabase);
-    UserRecordset.MoveFirst();
-    while (!UserRecordset.IsEOF() && scan.rowsRead < rowLimit) {
+    const ReadSnapshot snapshot(store.database);
+    users.MoveFirst();
+    while (!users.IsEOF() && scan.rowsRead < rowLimit) {
         ++scan.rowsRead;
         try {
-            if (readFieldText(UserRecordset, kNameColumn) == name) {
+            if (readFieldText(users, kNameColumn) == name) {
                 scan.match = scan.rowsRead - 1;
                 break;
             }
@@ -27,7 +29,7 @@ NameScan scanUserNames(std::u16string_view name, int rowLimit, bool stopAtUnread
             if (stopAtUnreadable)
                 break;
         }
-        UserRecordset.MoveNext();
+        users.MoveNext();
     }
     return scan;
 }

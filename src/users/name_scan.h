@@ -9,16 +9,19 @@
 
 namespace kestrel {
 
+struct ScannerStore;
+
 struct NameScan {
     std::optional<int> match;              // the position of the first row with the name
     int rowsRead = 0;                      // rows whose name was read, the match included
     std::vector<std::uint32_t> unreadable; // codes of names without a text form, in row order
 };
 
-// Contract: UserRecordset is open and not empty. Reads names from the first row on until one
+// Contract: store's user set is open and not empty. Reads names from the first row on until one
 // equals `name`, the rows end, `rowLimit` rows were read, or (when stopAtUnreadable) a name
 // has no text form. A match leaves the record set on its row. The read snapshot ends before
 // the scan returns, so the caller may show boxes; store errors raise DatabaseError.
-NameScan scanUserNames(std::u16string_view name, int rowLimit, bool stopAtUnreadable);
+NameScan scanUserNames(ScannerStore& store, std::u16string_view name, int rowLimit,
+                       bool stopAtUnreadable);
 
 } // namespace kestrel

@@ -4,9 +4,10 @@
 
 #include "db/conversion_error.h"
 #include "db/field_text.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "ui/message_service.h"
 
+#include <cassert>
 #include <string>
 #include <string_view>
 
@@ -36,18 +37,20 @@ class RestoreUnlessStored {
 };
 } // namespace
 
-// Contract: SwitchRecordset is open. Applies the stored value to the window; returns 1 only
-// for exactly "open" (compared code unit by code unit), 0 for "close" and everything else.
+// Applies the value of the open switch set to the window; returns 1 only for exactly "open"
+// (compared code unit by code unit), 0 for "close" and everything else.
 int CKestrelDlg::ReadSwitchState() {
-    if (SwitchRecordset.IsBOF()) {
+    Recordset& switches = store_.switchSet;
+    assert(switches.IsOpen());
+    if (switches.IsBOF()) {
         showWindowMessage(this, u"指纹开关未设置", u"指纹开关");
         return 0;
     }
-    SwitchRecordset.MoveFirst();
+    switches.MoveFirst();
     std::u16string value;
-    if (!SwitchRecordset.IsEOF()) {
+    if (!switches.IsEOF()) {
         try {
-            value = readFieldText(SwitchRecordset, kSwitchColumn);
+            value = readFieldText(switches, kSwitchColumn);
         } catch (const ConversionError& error) {
             showConversionFailure(error.code());
             CheckDlgButton(SwitchBox, false);
@@ -79,29 +82,30 @@ void CKestrelDlg::OnSwitchClicked() {
     const bool on = IsDlgButtonChecked(SwitchBox);
     bool stored = false;
     const RestoreUnlessStored restore(*this, stored, !on);
-    if (!OpenDatabase() || !OpenSwitchTable())
+    if (!access.OpenDatabase() || !access.OpenSwitchTable())
         return;
-    if (SwitchRecordset.IsBOF()) {
+    Recordset& switches = store_.switchSet;
+    if (switches.IsBOF()) {
         showWindowMessage(this, u"未设置指纹开关", u"指纹开关!");
-        CloseSwitchTable();
-        CloseDatabase();
+        access.CloseSwitchTable();
+        access.CloseDatabase();
         return;
     }
-    SwitchRecordset.MoveFirst();
-    if (!SwitchRecordset.IsEOF()) {
-        SwitchRecordset.Edit();
-        SwitchRecordset.SetFieldValue(kSwitchColumn, on ? kOpen : kClose);
-        SwitchRecordset.Update();
+    switches.MoveFirst();
+    if (!switches.IsEOF()) {
+        switches.Edit();
+        switches.SetFieldValue(kSwitchColumn, on ? kOpen : kClose);
+        switches.Update();
         stored = true;
         SetUserControlsEnabled(on);
         setStatusText(on ? u"指纹功能已开启!" : u"指纹功能已关闭!");
-        if (on && OpenUserTable()) {
+        if (on && access.OpenUserTable()) {
             FillUserList();
-            CloseUserTable();
+            access.CloseUserTable();
         }
     }
-    CloseSwitchTable();
-    CloseDatabase();
+    access.CloseSwitchTable();
+    access.CloseDatabase();
 }
 
 } // namespace kestrel

@@ -190,21 +190,6 @@ void Win32DialogHost::enable(int id, bool enabled) {
         EnableWindow(control, enabled ? TRUE : FALSE);
 }
 
-bool Win32DialogHost::isEnabled(int id) const {
-    HWND control = item(id);
-    return control && IsWindowEnabled(control);
-}
-
-void Win32DialogHost::show(int id, bool visible) {
-    if (HWND control = item(id))
-        ShowWindow(control, visible ? SW_SHOW : SW_HIDE);
-}
-
-bool Win32DialogHost::isVisible(int id) const {
-    HWND control = item(id);
-    return control && (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
-}
-
 bool Win32DialogHost::isChecked(int id) const {
     return send(id, BM_GETCHECK) == BST_CHECKED;
 }
@@ -216,14 +201,6 @@ void Win32DialogHost::setChecked(int id, bool checked) {
 
 void Win32DialogHost::listReset(int id) {
     send(id, LB_RESETCONTENT);
-}
-
-// The list is not sorted, so LB_ADDSTRING appends.
-int Win32DialogHost::listAdd(int id, std::u16string_view text) {
-    if (!item(id))
-        return -1;
-    const std::wstring line = wide(text);
-    return static_cast<int>(send(id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str())));
 }
 
 // The list reserves room for all the items and is redrawn once, after the last.
@@ -276,11 +253,6 @@ std::u16string Win32DialogHost::listText(int id, int index) const {
     return std::u16string(text.begin(), text.begin() + std::max(copied, 0));
 }
 
-bool Win32DialogHost::listIsSelected(int id, int index) const {
-    return index >= 0 && index < listCount(id) &&
-           send(id, LB_GETSEL, static_cast<WPARAM>(index)) > 0;
-}
-
 EditSelection Win32DialogHost::editSelection(int id) const {
     DWORD start = 0;
     DWORD end = 0;
@@ -294,11 +266,6 @@ void Win32DialogHost::setEditSelection(int id, EditSelection selection) {
 
 void Win32DialogHost::scrollCaret(int id) {
     send(id, EM_SCROLLCARET);
-}
-
-void Win32DialogHost::focus(int id) {
-    if (HWND control = item(id))
-        SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
 }
 
 void Win32DialogHost::appendAboutItem(std::u16string_view text) {

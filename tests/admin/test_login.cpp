@@ -1,7 +1,7 @@
 // The login check through the real dialog on real database files.
 #include "admin/login_dialog.h"
 #include "db/database_location.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "gui_support.h"
 #include "login_test_helpers.h"
 #include "scanner_fixture.h"

@@ -2,7 +2,7 @@
 #include "contract_fixture.h"
 
 #include "db/field_text.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -5,7 +5,7 @@
 #include "sqlite_file.h"
 #include "standin_opener.h"
 
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "db/utf8_text.h"
 
 namespace kestrel::contract {

@@ -2,7 +2,7 @@
 #include "contract_engine.h"
 #include "sqlite_file.h"
 
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "db/sqlite_store.h"
 #include "db/utf8_text.h"
 

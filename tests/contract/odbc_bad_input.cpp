@@ -11,7 +11,7 @@
 #include "db/database_error.h"
 #include "db/database_location.h"
 #include "db/scanner_access.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "db/sqlite_store.h"
 #include "db/utf8_text.h"
 #include "odbc/odbc_store.h"

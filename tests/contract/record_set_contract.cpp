@@ -10,7 +10,7 @@
 #include "db/delete_batch.h"
 #include "db/field_text.h"
 #include "db/recordset.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 
 #include <doctest/doctest.h>
 #include <string>

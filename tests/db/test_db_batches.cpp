@@ -6,7 +6,7 @@
 #include "db/field_text.h"
 #include "db/read_snapshot.h"
 #include "db/scanner_access.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "scanner_fixture.h"
 
 #include <QtTest>

@@ -5,7 +5,7 @@
 #include "db/database_error.h"
 #include "db/file_format.h"
 #include "db/scanner_access.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "scanner_fixture.h"
 #include "store_test_helpers.h"
 

@@ -4,7 +4,7 @@
 #include "db/database_error.h"
 #include "db/field_text.h"
 #include "db/scanner_access.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "scanner_fixture.h"
 
 #include <QtTest>

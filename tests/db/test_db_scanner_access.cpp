@@ -4,7 +4,7 @@
 // what is closed succeeds.
 #include "db/database_location.h"
 #include "db/scanner_access.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "scanner_fixture.h"
 #include "tools/sample_database.h"
 

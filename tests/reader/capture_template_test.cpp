@@ -170,17 +170,18 @@ void CaptureTemplateTest::enrols() {
 
     QStringList recorded;
     RecordingWindow window(&recorded);
+    ModuleState module;
     ScriptedModuleLibrary library(script, &recorded);
     FakeStorageBus bus(readerAttached());
     std::array<std::uint8_t, 512> buffer;
     buffer.fill(kUntouched);
 
-    QCOMPARE(CaptureTemplate(window, buffer.data(), library, bus), result);
+    QCOMPARE(CaptureTemplate(window, module, buffer.data(), library, bus), result);
     QCOMPARE(recorded.join(' '), timeline);
     QCOMPARE(areaContent(buffer), area);
-    QCOMPARE(window.deviceHandle, -1);
+    QCOMPARE(module.deviceHandle, -1);
     // A successful upload stores its length in the window's member (nothing else writes it).
-    QCOMPARE(window.templateLength, timeline.endsWith(QStringLiteral(" up close"))
+    QCOMPARE(module.templateLength, timeline.endsWith(QStringLiteral(" up close"))
                                         ? ScriptedModuleLibrary::kReportedLength
                                         : 0);
     QVERIFY(window.boxes.isEmpty());
@@ -220,17 +221,18 @@ void CaptureTemplateTest::noReaderCallsNothing() {
 
     QStringList recorded;
     RecordingWindow window(&recorded);
+    ModuleState module;
     ScriptedModuleLibrary library(ModuleScript{.images = {0, 2, 0}}, &recorded);
     FakeStorageBus bus(devices);
     std::array<std::uint8_t, 512> buffer;
     buffer.fill(kUntouched);
 
-    QCOMPARE(CaptureTemplate(window, buffer.data(), library, bus), 0);
+    QCOMPARE(CaptureTemplate(window, module, buffer.data(), library, bus), 0);
     QCOMPARE(recorded.join(' '), timeline);
     QCOMPARE(window.boxes, QStringList{box});
     QCOMPARE(library.libraryCalls, 0);
     QVERIFY(window.statuses.isEmpty());
-    QCOMPARE(window.deviceHandle, -1);
+    QCOMPARE(module.deviceHandle, -1);
     QCOMPARE(areaContent(buffer), QString("untouched"));
     QCOMPARE(bus.opened, opened);
     QCOMPARE(bus.closed, bus.opened);
@@ -239,17 +241,18 @@ void CaptureTemplateTest::noReaderCallsNothing() {
 void CaptureTemplateTest::twoEnrolmentsInARow() {
     QStringList recorded;
     RecordingWindow window(&recorded);
+    ModuleState module;
     // The first finger is already down; the second arrives after one failed attempt.
     ScriptedModuleLibrary first(ModuleScript{.images = {0, 2, 0}}, &recorded);
     ScriptedModuleLibrary second(ModuleScript{.images = {2, 0, 2, 0}}, &recorded);
     FakeStorageBus bus(readerAttached());
     std::array<std::uint8_t, 512> buffer{};
 
-    QCOMPARE(CaptureTemplate(window, buffer.data(), first, bus), 1);
-    QCOMPARE(window.deviceHandle, -1);
+    QCOMPARE(CaptureTemplate(window, module, buffer.data(), first, bus), 1);
+    QCOMPARE(module.deviceHandle, -1);
     recorded << "|";
-    QCOMPARE(CaptureTemplate(window, buffer.data(), second, bus), 1);
-    QCOMPARE(window.deviceHandle, -1);
+    QCOMPARE(CaptureTemplate(window, module, buffer.data(), second, bus), 1);
+    QCOMPARE(module.deviceHandle, -1);
     QCOMPARE(recorded.join(' '), QString("open get gen1 get get gen2 reg up close | open " +
                                          kNoFinger1 + " get gen1 get get gen2 reg up close"));
     QCOMPARE(bus.opened, (QStringList{"sdb", "sdb"}));
@@ -267,13 +270,14 @@ struct HardwareReaderRestorer {
 void CaptureTemplateTest::usesTheInstalledBackends() {
     QStringList recorded;
     RecordingWindow window(&recorded);
+    ModuleState module;
     ScriptedModuleLibrary library(ModuleScript{.images = {0, 2, 0}}, &recorded);
     FakeStorageBus bus(readerAttached());
     const HardwareReaderRestorer restorer;
     installReaderBackends(&library, &bus);
     std::array<std::uint8_t, 512> buffer{};
 
-    QCOMPARE(CaptureTemplate(window, buffer.data()), 1);
+    QCOMPARE(CaptureTemplate(window, module, buffer.data()), 1);
     QCOMPARE(recorded.join(' '), QString("open get gen1 get get gen2 reg up close"));
     QCOMPARE(bus.opened, QStringList{"sdb"});
     QCOMPARE(bus.closed, bus.opened);

@@ -62,9 +62,10 @@ void SimulatedReaderTest::cooperativeUserGivesTheExpectedTemplates() {
     SimulatedReader reader{SimScript{}};
     QStringList timeline;
     RecordingWindow window(&timeline);
+    ModuleState module;
     SimTemplate area{};
 
-    QCOMPARE(CaptureTemplate(window, area.data(), reader.module, reader.drive), 1);
+    QCOMPARE(CaptureTemplate(window, module, area.data(), reader.module, reader.drive), 1);
     QVERIFY(area == reader.module.expectedTemplate(0));
     // Two attempts without a finger (1000 ms each), then one lift poll (100 ms): about 2 s.
     QCOMPARE(timeline.join(' '), QString("pause1000 P1 pause1000 P1 pause100 LIFT"));
@@ -77,17 +78,17 @@ void SimulatedReaderTest::cooperativeUserGivesTheExpectedTemplates() {
             "PSGetImage(1, 0xFFFFFFFF)", "PSGetImage(1, 0xFFFFFFFF)", "PSGetImage(1, 0xFFFFFFFF)",
             "PSGenChar(1, 0xFFFFFFFF, 2)", "PSRegModule(1, 0xFFFFFFFF)",
             "PSUpChar(1, 0xFFFFFFFF, 2, ptr, ptr)", "PSCloseDeviceEx(1)"}));
-    QCOMPARE(window.templateLength, 512);
+    QCOMPARE(module.templateLength, 512);
 
     // The next enrolment opens a new handle and gets the next seed's template.
-    QCOMPARE(CaptureTemplate(window, area.data(), reader.module, reader.drive), 1);
+    QCOMPARE(CaptureTemplate(window, module, area.data(), reader.module, reader.drive), 1);
     QVERIFY(area == reader.module.expectedTemplate(1));
     QVERIFY(area != reader.module.expectedTemplate(0));
     QCOMPARE(reader.module.calls().back(), std::string("PSCloseDeviceEx(2)"));
     QVERIFY(!reader.module.isOpen());
     QCOMPARE(reader.drive.openHandles(), std::size_t{0});
     QCOMPARE(reader.drive.probes(), 2);
-    QCOMPARE(window.deviceHandle, -1);
+    QCOMPARE(module.deviceHandle, -1);
 }
 
 void SimulatedReaderTest::templatesFollowTheDocumentedFormula() {
@@ -198,9 +199,10 @@ void SimulatedReaderTest::scriptedFaults() {
     SimulatedReader reader{parsed(script)};
     QStringList timeline;
     RecordingWindow window(&timeline);
+    ModuleState module;
     SimTemplate area{};
 
-    QCOMPARE(CaptureTemplate(window, area.data(), reader.module, reader.drive), result);
+    QCOMPARE(CaptureTemplate(window, module, area.data(), reader.module, reader.drive), result);
     QCOMPARE(compress(names(reader.module)), calls);
     QCOMPARE(compress(window.pauses), pauses);
     QCOMPARE(window.statuses.isEmpty() ? QString() : RecordingWindow::alias(window.statuses.last()),
@@ -215,7 +217,7 @@ void SimulatedReaderTest::scriptedFaults() {
     }
     QVERIFY(!reader.module.isOpen());
     QCOMPARE(reader.drive.openHandles(), std::size_t{0});
-    QCOMPARE(window.deviceHandle, -1);
+    QCOMPARE(module.deviceHandle, -1);
 }
 
 void SimulatedReaderTest::readsTheScriptFromTheEnvironment_data() {
@@ -287,14 +289,15 @@ void SimulatedReaderTest::installsItselfAsTheReader() {
     QVERIFY(&installedStorageBus() == &reader.drive);
     QStringList timeline;
     RecordingWindow window(&timeline);
+    ModuleState module;
     SimTemplate area{};
-    QCOMPARE(CaptureTemplate(window, area.data()), 0);
+    QCOMPARE(CaptureTemplate(window, module, area.data()), 0);
     QCOMPARE(timeline.join(' '), QString("box:MISSING/ADD"));
 
     // A second install replaces the first.
     SimulatedReader& second = installSimulatedReader(SimScript{});
     QVERIFY(&installedModuleLibrary() == &second.module);
-    QCOMPARE(CaptureTemplate(window, area.data()), 1);
+    QCOMPARE(CaptureTemplate(window, module, area.data()), 1);
     QVERIFY(area == second.module.expectedTemplate(0));
     installReaderBackends(nullptr, nullptr);
 }

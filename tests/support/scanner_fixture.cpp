@@ -3,7 +3,7 @@
 #include "db/database.h"
 #include "db/database_error.h"
 #include "db/database_location.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "db/sqlite_values.h"
 #include "linux/linux_services.h"
 #include "qt_u16.h"

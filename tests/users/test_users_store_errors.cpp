@@ -3,7 +3,7 @@
 // taken away each give a Chinese message that says what is wrong and what to do; after a write
 // that failed, the window shows what the file holds and stays usable; a row another program
 // deletes while a handler reads the table is never an error.
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "sim/install_simulated_reader.h"
 #include "ui/dispatch.h"
 #include "users_test_support.h"

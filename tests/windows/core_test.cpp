@@ -4,7 +4,7 @@
 #include "db/field_text.h"
 #include "db/recordset.h"
 #include "db/scanner_access.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "db/template_text.h"
 #include "tools/sample_database.h"
 

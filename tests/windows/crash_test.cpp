@@ -10,7 +10,7 @@
 #include "db/database_error.h"
 #include "db/field_text.h"
 #include "db/recordset.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "e2e_scenario.h"
 #include "scanner_file.h"
 

@@ -5,7 +5,7 @@
 
 #include "db/database.h"
 #include "db/recordset.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "odbc/odbc_store.h"
 
 #include <doctest/doctest.h>

@@ -5,7 +5,7 @@
 #include "odbc_file_connection.h"
 
 #include "db/connect_text.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "odbc/odbc_store.h"
 
 #include <stdexcept>

@@ -3,11 +3,11 @@
 // that the whole program can be driven under Wine on the ODBC path. The product itself picks
 // its engine by the file's signature alone; nothing a user sets or places changes that.
 #include "app/kestrel_app.h"
-#include "app/win32_startup.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "db/utf8_text.h"
 #include "sim/install_simulated_reader.h"
 #include "standin_opener.h"
+#include "win32/win32_startup.h"
 #include "wine_unix_name.h"
 
 #include <optional>
@@ -28,11 +28,12 @@ std::u16string wineUnixPath(std::u16string_view path) {
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    kestrel::prepareWin32Process();
+    kestrel::ScannerStore store;
+    kestrel::prepareWin32Process(store);
     kestrel::installSimulatedReader();
-    kestrel::ScannerDatabase.setStoreOpener(kestrel::contract::odbcStandInOpener(
+    store.database.setStoreOpener(kestrel::contract::odbcStandInOpener(
         kestrel::fromUtf8(KESTREL_ODBC_STANDIN_DRIVER), wineUnixPath));
-    kestrel::CKestrelApp app;
+    kestrel::CKestrelApp app(store);
     app.InitInstance();
     return 0;
 }

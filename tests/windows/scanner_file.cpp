@@ -3,7 +3,7 @@
 
 #include "db/database_error.h"
 #include "db/database_location.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "db/utf8_text.h"
 #include "tools/sample_database.h"
 

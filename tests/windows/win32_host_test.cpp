@@ -6,7 +6,7 @@
 // and the painting while minimised.
 #include "db/database_location.h"
 #include "db/recordset.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "db/template_text.h"
 #include "sim/install_simulated_reader.h"
 #include "tools/sample_database.h"

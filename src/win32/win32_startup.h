@@ -7,6 +7,8 @@
 
 namespace kestrel {
 
-void prepareWin32Process();
+struct ScannerStore;
+
+void prepareWin32Process(ScannerStore& store);
 
 } // namespace kestrel

@@ -1,6 +1,6 @@
-#include "app/win32_startup.h"
+#include "win32/win32_startup.h"
 
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "odbc/odbc_store.h"
 #include "win32/win32_window_system.h"
 #include "windows/windows_services.h"
@@ -10,7 +10,7 @@
 
 namespace kestrel {
 
-void prepareWin32Process() {
+void prepareWin32Process(ScannerStore& store) {
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls; // 8
     controls.dwICC = 0xFF;             // all the classic common-control classes
@@ -21,7 +21,7 @@ void prepareWin32Process() {
     installWindowsServices();
     // The scanner's own Jet file opens through the system's Access driver; SQLite files as
     // everywhere. The file's signature decides, never its name.
-    ScannerDatabase.setStoreOpener(openStoreWithOdbc);
+    store.database.setStoreOpener(openStoreWithOdbc);
 }
 
 } // namespace kestrel

@@ -3,7 +3,7 @@
 #include "admin/login_dialog.h"
 #include "admin/login_modify_dialog.h"
 #include "db/database_location.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "linux/linux_services.h"
 #include "qt/qt_text.h"
 #include "qt/qt_window_system.h"
@@ -80,23 +80,24 @@ int main(int argc, char* argv[]) {
     setMessageService(&silent);
 
     bool ok = true;
-    Login login;
+    ScannerStore store;
+    Login login(store);
     ok &= capture(login, out.filePath("login.png"), [&] {
         login.SetDlgItemText(Login::NameBox, u"admin");
         login.SetDlgItemText(Login::PasswordBox, u"123456");
         login.SetDlgItemText(Login::StatusLine, u"登录失败!");
     });
-    LoginModify modify;
+    LoginModify modify(store);
     ok &= capture(modify, out.filePath("login-modify.png"), [&] {
         modify.SetDlgItemText(LoginModify::StatusLine, u"两次输入新密码不一致！\n请重新输入！");
     });
-    CKestrelDlg main;
+    CKestrelDlg main(store);
     ok &= capture(main, out.filePath("main-window.png"), [&] {
-        main.userList.SetCurSel(1);
-        main.nameEdit.SetWindowText(main.userList.GetText(1));
+        main.ListSetCurSel(CKestrelDlg::UserList, 1);
+        main.SetDlgItemText(CKestrelDlg::NameBox, main.ListGetText(CKestrelDlg::UserList, 1));
     });
     CAboutDlg about;
     ok &= capture(about, out.filePath("about.png"));
-    ScannerDatabase.Close();
+    store.database.Close();
     return ok ? 0 : 1;
 }

@@ -1,17 +1,13 @@
 #pragma once
-// The database object and the four record sets the program shares for its whole life.
+// The scanner's database and the four record sets over it: one object, made by the program's
+// start-up and handed to each window, so that every window reads and writes through the same
+// connection and the same dynasets.
 #include "db/database.h"
 #include "db/recordset.h"
 
 #include <string_view>
 
 namespace kestrel {
-
-extern Database ScannerDatabase;
-extern Recordset LoginRecordset;       // the login dialog's, "Select * from Login"
-extern Recordset LoginModifyRecordset; // the change dialog's, "Select * from Login"
-extern Recordset UserRecordset;        // "Select * from USER"
-extern Recordset SwitchRecordset;      // "Select * from Switch"
 
 inline constexpr std::u16string_view kLoginStatement = u"Select * from Login";
 inline constexpr std::u16string_view kUserStatement = u"Select * from USER";
@@ -23,5 +19,19 @@ inline constexpr std::u16string_view kNameColumn = u"用户名";       // Login 
 inline constexpr std::u16string_view kPasswordColumn = u"密码";     // Login
 inline constexpr std::u16string_view kTemplateColumn = u"指纹信息"; // USER
 inline constexpr std::u16string_view kSwitchColumn = u"指纹开关";   // Switch
+
+// The database comes first, so that the sets, which only keep a reference to it until they
+// open, are destroyed before it.
+struct ScannerStore {
+    ScannerStore() = default;
+    ScannerStore(const ScannerStore&) = delete;
+    ScannerStore& operator=(const ScannerStore&) = delete;
+
+    Database database;
+    Recordset loginSet{database};       // the login dialog's, over kLoginStatement
+    Recordset loginModifySet{database}; // the change dialog's, over kLoginStatement
+    Recordset userSet{database};        // kUserStatement
+    Recordset switchSet{database};      // kSwitchStatement
+};
 
 } // namespace kestrel
