@@ -1,0 +1,57 @@
+#pragma once
+// A scanner database of its own for one test, on every platform: a temporary folder that the
+// program's data-folder lookup names while the object lives, the sample database at the
+// program's path under it, the program's store over it, and a second connection through which
+// the test plays "the scanner's software". At its end the store is closed, the lookup
+// restored and the folder removed.
+#include "db/field_value.h"
+#include "db/scanner_store.h"
+#include "db/sqlite_handles.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace kestrel::test {
+
+using Row = std::vector<FieldValue>;
+
+class ScannerFolder {
+  public:
+    // Makes the folder, writes the sample database there and names the folder in the
+    // program's lookup. std::runtime_error when any of that fails.
+    ScannerFolder();
+    ~ScannerFolder();
+    ScannerFolder(const ScannerFolder&) = delete;
+    ScannerFolder& operator=(const ScannerFolder&) = delete;
+
+    // What the windows of a test are given.
+    ScannerStore store;
+
+    // The database file and the folder that stands for the common data folder.
+    const std::u16string& path() const { return path_; }
+    const std::u16string& folder() const { return folder_; }
+
+    // Runs one statement through the second connection with binds as its parameters.
+    // std::runtime_error carrying the engine text on failure.
+    void exec(std::string_view sql, const Row& binds = {});
+    // The rows of a query through the second connection.
+    std::vector<Row> rows(std::string_view sql, const Row& binds = {});
+    // The second connection, for tests that hold its locks themselves.
+    sqlite3* otherConnection() const { return other_.get(); }
+
+    // Moves the database file away (true) or back (false), so that an open attempt fails
+    // and shows "数据库连接失败!". False when the file could not be moved.
+    bool hideDatabase(bool hidden);
+
+  private:
+    std::filesystem::path root_;
+    std::u16string folder_;
+    std::u16string path_;
+    ConnectionPtr other_;
+};
+
+} // namespace kestrel::test
