@@ -4,7 +4,7 @@
 #include "db/database.h"
 #include "db/database_error.h"
 #include "db/recordset.h"
-#include "db/scanner_objects.h"
+#include "db/scanner_store.h"
 #include "db/sqlite_handles.h"
 #include "db/sqlite_values.h"
 #include "db/template_text.h"

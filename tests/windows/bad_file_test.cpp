@@ -101,8 +101,8 @@ std::vector<std::string> describe(const std::vector<RecordedBox>& boxes) {
 
 std::vector<std::u16string> listTexts(CKestrelDlg& window) {
     std::vector<std::u16string> items;
-    for (int i = 0; i < window.userList.GetCount(); ++i)
-        items.push_back(window.userList.GetText(i));
+    for (int i = 0; i < window.ListGetCount(CKestrelDlg::UserList); ++i)
+        items.push_back(window.ListGetText(CKestrelDlg::UserList, i));
     return items;
 }
 
@@ -182,7 +182,7 @@ TEST_CASE("a read-only file, a file without USER and a garbage file: each action
             }
         };
 
-        CKestrelDlg window;
+        CKestrelDlg window(file.store);
         const RunOutcome run = runWithSteps(window, [&](HWND w) {
             REQUIRE(listTexts(window) == originalNames());
             REQUIRE(recorder.boxes.empty());

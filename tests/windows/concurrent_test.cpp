@@ -84,7 +84,7 @@ TEST_CASE("the window adds users while the scanner's software writes the same fi
 
     std::vector<UserRow> added;
     std::vector<std::string> problems; // what went otherwise than planned, and where
-    CKestrelDlg window;
+    CKestrelDlg window(file.store);
     const RunOutcome run = runWithSteps(window, [&](HWND w) {
         for (int round = 0; round < kMostRounds && problems.empty(); ++round) {
             if (!writer.running() && round >= 5)

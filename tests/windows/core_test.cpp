@@ -58,10 +58,11 @@ std::u16string tempFolder(std::u16string_view name) {
     return folder;
 }
 
-// The reports of ScannerAccess, in order.
+// A store and its bracket, with the bracket's reports in order.
 struct Reports {
     std::vector<std::u16string> texts;
-    ScannerAccess access{[this](std::u16string_view text) { texts.emplace_back(text); }};
+    ScannerStore store;
+    ScannerAccess access{store, [this](std::u16string_view text) { texts.emplace_back(text); }};
 };
 
 } // namespace
@@ -75,8 +76,8 @@ TEST_CASE("a common data folder with Chinese characters in its path opens") {
     Reports reports;
     REQUIRE(reports.access.OpenDatabase() == 1);
     REQUIRE(reports.access.OpenSwitchTable() == 1);
-    SwitchRecordset.MoveFirst();
-    CHECK(readFieldText(SwitchRecordset, kSwitchColumn) == u"open");
+    reports.store.switchSet.MoveFirst();
+    CHECK(readFieldText(reports.store.switchSet, kSwitchColumn) == u"open");
     CHECK(reports.access.CloseSwitchTable() == 1);
     CHECK(reports.access.CloseDatabase() == 1);
     CHECK(reports.texts.empty());
@@ -142,8 +143,9 @@ TEST_CASE("a database path over 259 characters is a database that cannot be open
             CHECK(reports.texts == std::vector<std::u16string>{u"数据库连接失败!"});
             CHECK(reports.access.databaseFailed);
             // The store itself opens that file: it is the length rule that refused it.
-            CHECK_NOTHROW(ScannerDatabase.Open(databasePathIn(folder), false, false, kConnectText));
-            ScannerDatabase.Close();
+            CHECK_NOTHROW(
+                reports.store.database.Open(databasePathIn(folder), false, false, kConnectText));
+            reports.store.database.Close();
         }
         setCommonDataFolderLookup({});
     }

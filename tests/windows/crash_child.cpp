@@ -10,6 +10,7 @@
 // ("PROBLEM ..."), then "DONE". Point n > 0 prints "STOP n<TAB>kind<TAB>where" on reaching
 // point n and blocks reading its standard input; at its end it exits 0 or 2.
 // First, before the Windows headers rename its GetDlgItemText and SetDlgItemText.
+#include "db/scanner_store.h"
 #include "users/main_window.h"
 
 #include "db/database_location.h"
@@ -93,7 +94,8 @@ int wmain(int argc, wchar_t** argv) {
     kestrel_test::RecordingServices recorder;
     installSimulatedReader(SimScript{});
 
-    CKestrelDlg dialog;
+    ScannerStore store;
+    CKestrelDlg dialog(store);
     state.phase = "window start-up";
     const kestrel_test::RunOutcome run = kestrel_test::runWithSteps(dialog, [&](HWND window) {
         for (const std::u16string& name : kestrel_test::kAddedBefore)

@@ -71,7 +71,7 @@ ScannerFile::ScannerFile(int tag, Users users) {
 
 ScannerFile::~ScannerFile() {
     try {
-        kestrel::ScannerDatabase.Close();
+        store.database.Close();
     } catch (const kestrel::DatabaseError&) {
         // The folder is removed as far as the engine lets go of the file.
     }

@@ -4,6 +4,7 @@
 // folder of its own, and raw SQLite access to it as the scanner's software has. While it lives
 // the program's data-folder lookup names its folder; at its end the program's database is
 // closed, the lookup restored and the folder removed, also when a check stopped the test.
+#include "db/scanner_store.h"
 #include "e2e_scenario.h"
 
 #include <string>
@@ -22,6 +23,9 @@ class ScannerFile {
     ~ScannerFile();
     ScannerFile(const ScannerFile&) = delete;
     ScannerFile& operator=(const ScannerFile&) = delete;
+
+    // What the windows of a test are given.
+    kestrel::ScannerStore store;
 
     const std::wstring& folder() const { return folder_; }
     const std::u16string& path() const { return path_; }
