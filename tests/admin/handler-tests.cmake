@@ -2,8 +2,6 @@
 # platform: the Linux tree and the Windows tree each include this file with their own
 # kestrel_handler_test().
 foreach(name login login_modify)
-  if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${name}_test.cpp) # TRANSITION
   kestrel_handler_test(admin_${name} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${name}_test.cpp
     LIBS kestrel_admin kestrel_test_handler_support)
-  endif()
 endforeach()

@@ -77,12 +77,7 @@ ScannerFolder::ScannerFolder() : root_(freshFolder()) {
         std::filesystem::remove_all(root_);
         throw std::runtime_error("no sample database: " + toUtf8(error));
     }
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(toUtf8(path_).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    other_.reset(raw);
-    if (rc != SQLITE_OK)
-        failEngine(raw, toUtf8(path_));
-    sqlite3_busy_timeout(raw, Database::kBusyTimeoutMs);
+    openOther();
     const std::u16string folder = folder_;
     setCommonDataFolderLookup([folder] { return std::optional<std::u16string>(folder); });
 }
@@ -97,6 +92,15 @@ ScannerFolder::~ScannerFolder() {
     setCommonDataFolderLookup({});
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
+}
+
+void ScannerFolder::openOther() {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(toUtf8(path_).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    other_.reset(raw);
+    if (rc != SQLITE_OK)
+        failEngine(raw, toUtf8(path_));
+    sqlite3_busy_timeout(raw, Database::kBusyTimeoutMs);
 }
 
 void ScannerFolder::exec(std::string_view sql, const Row& binds) {
@@ -124,15 +128,22 @@ std::vector<Row> ScannerFolder::rows(std::string_view sql, const Row& binds) {
     return result;
 }
 
+// The second connection lets go of the file while it is away: Windows moves no open file.
 bool ScannerFolder::hideDatabase(bool hidden) {
     const std::filesystem::path file = fsPath(path_);
     std::filesystem::path away = file;
     away += ".away";
     std::error_code failed;
-    if (hidden)
+    if (hidden) {
+        other_.reset();
         std::filesystem::rename(file, away, failed);
-    else
+        if (failed)
+            openOther();
+    } else {
         std::filesystem::rename(away, file, failed);
+        if (!failed)
+            openOther();
+    }
     return !failed;
 }
 

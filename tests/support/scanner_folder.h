@@ -44,10 +44,13 @@ class ScannerFolder {
     sqlite3* otherConnection() const { return other_.get(); }
 
     // Moves the database file away (true) or back (false), so that an open attempt fails
-    // and shows "数据库连接失败!". False when the file could not be moved.
+    // and shows "数据库连接失败!"; the second connection is closed while the file is away.
+    // False when the file could not be moved.
     bool hideDatabase(bool hidden);
 
   private:
+    void openOther();
+
     std::filesystem::path root_;
     std::u16string folder_;
     std::u16string path_;

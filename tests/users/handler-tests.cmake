@@ -7,14 +7,10 @@ target_include_directories(kestrel_users_test_rows PUBLIC ${KESTREL_USERS_TESTS}
 target_link_libraries(kestrel_users_test_rows PUBLIC kestrel_users kestrel_test_handler_support)
 
 foreach(name main_window switch delete)
-  if(EXISTS ${KESTREL_USERS_TESTS}/${name}_test.cpp) # TRANSITION
   kestrel_handler_test(users_${name} SOURCES ${KESTREL_USERS_TESTS}/${name}_test.cpp
     LIBS kestrel_users_test_rows)
-  endif()
 endforeach()
 foreach(name add store_errors)
-  if(EXISTS ${KESTREL_USERS_TESTS}/${name}_test.cpp) # TRANSITION
   kestrel_handler_test(users_${name} SOURCES ${KESTREL_USERS_TESTS}/${name}_test.cpp
     LIBS kestrel_users_test_rows kestrel_sim)
-  endif()
 endforeach()
