@@ -213,8 +213,10 @@ void Win32DialogHost::listAddMany(int id, const std::vector<std::u16string>& tex
         units += text.size() + 1;
     send(id, LB_INITSTORAGE, texts.size(), static_cast<LPARAM>(units * sizeof(wchar_t)));
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-    for (const std::u16string& text : texts)
-        listAdd(id, text);
+    for (const std::u16string& text : texts) {
+        const std::wstring line = wide(text);
+        send(id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
 }

@@ -262,4 +262,4 @@ void XdgDataFolderTest::replacedLookup() {
 }
 
 QTEST_GUILESS_MAIN(XdgDataFolderTest)
-#include "test_xdg_data_folder.moc"
+#include "xdg_data_folder_test.moc"

@@ -133,4 +133,4 @@ class TestDialogCommands : public QObject {
 };
 
 KESTREL_GUI_TEST_MAIN(TestDialogCommands)
-#include "test_dialog_commands.moc"
+#include "dialog_commands_test.moc"

@@ -165,4 +165,4 @@ class TestDialogTemplates : public QObject {
 };
 
 KESTREL_GUI_TEST_MAIN(TestDialogTemplates)
-#include "test_dialog_templates.moc"
+#include "dialog_templates_test.moc"

@@ -56,4 +56,4 @@ class TestDialogUnits : public QObject {
 };
 
 QTEST_GUILESS_MAIN(TestDialogUnits)
-#include "test_dialog_units.moc"
+#include "dialog_units_test.moc"

@@ -98,4 +98,4 @@ class TestEditLimit : public QObject {
 };
 
 KESTREL_GUI_TEST_MAIN(TestEditLimit)
-#include "test_edit_limit.moc"
+#include "edit_limit_test.moc"

@@ -63,7 +63,7 @@ class TestMessageBoxes : public QObject {
         answerNextBox(&seen, pressOk);
         showFrameworkMessage(nullptr, u"数据库连接失败!", icon);
         QCOMPARE(seen.caption, QCoreApplication::applicationName());
-        QCOMPARE(seen.caption, QStringLiteral("test_message_boxes"));
+        QCOMPARE(seen.caption, QStringLiteral("ui_message_boxes"));
         QCOMPARE(seen.text, QStringLiteral("数据库连接失败!"));
         QCOMPARE(seen.icon, shown);
         QCOMPARE(seen.buttons, QStringList{"确定"});
@@ -159,4 +159,4 @@ class TestMessageBoxes : public QObject {
 };
 
 KESTREL_GUI_TEST_MAIN(TestMessageBoxes)
-#include "test_message_boxes.moc"
+#include "message_boxes_test.moc"
