@@ -351,7 +351,7 @@ TEST_CASE("a read-only file") {
     FakeWindowSystem system;
     const ReadOnlyFile readOnly(folder.path());
     if (!readOnly.ok()) {
-        MESSAGE(kCannotMakeReadOnly);
+        MESSAGE(doctest::String(kCannotMakeReadOnly));
         return;
     }
     const std::u16string readOnlyText =
@@ -491,7 +491,7 @@ TEST_CASE("every action says what went wrong while a fault lasts") {
             });
             CHECK(system.runs == onlyTheMainWindow());
             if (readOnly && !readOnly->ok())
-                MESSAGE(kCannotMakeReadOnly);
+                MESSAGE(doctest::String(kCannotMakeReadOnly));
             else
                 CHECK(storedNames(folder) == std::vector<std::u16string>{u"a", u"b", u"c"});
         }
