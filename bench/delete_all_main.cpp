@@ -8,6 +8,7 @@
 #include "stopwatch.h"
 #include "user_table.h"
 
+#include "db/scanner_store.h"
 #include "linux/linux_services.h"
 #include "qt/qt_window_system.h"
 #include "ui/commands.h"
@@ -38,21 +39,22 @@ void expectEmpty(const QString& path, const char* who) {
         fail(QStringLiteral("%1 left %2 rows").arg(who).arg(left));
 }
 
-double deleteAllHandler(const QString& path, int rows, AnsweringBoxes& boxes) {
+// store: the program's store, one for the whole run as the program has one.
+double deleteAllHandler(ScannerStore& store, const QString& path, int rows, AnsweringBoxes& boxes) {
     double elapsed = 0;
-    CKestrelDlg window;
+    CKestrelDlg window(store);
     const FirstPaint watch(
         [&window](QWidget* w) { return w == qtWindowOf(window); },
         [&](QWidget*) {
-            if (window.userList.GetCount() != rows)
+            if (window.ListGetCount(CKestrelDlg::UserList) != rows)
                 fail(QStringLiteral("the main window listed %1 rows")
-                         .arg(window.userList.GetCount()));
+                         .arg(window.ListGetCount(CKestrelDlg::UserList)));
             boxes.texts.clear();
             const Stopwatch clock;
             window.sendCommand(CKestrelDlg::DeleteAllButton);
             elapsed = clock.elapsedMs();
             // The confirmation, then the reload's "no users" note.
-            if (boxes.texts.size() != 2 || window.userList.GetCount() != 0)
+            if (boxes.texts.size() != 2 || window.ListGetCount(CKestrelDlg::UserList) != 0)
                 fail(QStringLiteral("delete-all ended with: %1").arg(boxes.texts.join('|')));
             window.EndDialog(IDCANCEL);
         });
@@ -84,6 +86,7 @@ int main(int argc, char* argv[]) {
     const QString path = folder.databasePath();
     const QString filled = folder.filePath(QStringLiteral("filled.db"));
     AnsweringBoxes boxes;
+    ScannerStore store;
 
     printTitle("delete all: OnDeleteAllUsers confirmed vs one DELETE FROM USER");
     for (const int rows : rowCounts({100, 10000})) {
@@ -92,7 +95,7 @@ int main(int argc, char* argv[]) {
         std::vector<double> figure, floor;
         const auto measure = [&](bool program) {
             copyDatabase(filled, path);
-            return program ? deleteAllHandler(path, rows, boxes) : deleteStatement(path);
+            return program ? deleteAllHandler(store, path, rows, boxes) : deleteStatement(path);
         };
         measure(true); // warms up, not counted
         measure(false);

@@ -9,6 +9,7 @@
 #include "stopwatch.h"
 #include "user_table.h"
 
+#include "db/scanner_store.h"
 #include "db/template_text.h"
 #include "linux/linux_services.h"
 #include "qt/qt_text.h"
@@ -92,14 +93,16 @@ int main(int argc, char* argv[]) {
     printTitle("enrolment: CaptureTemplate, cooperative simulator, pauses recorded");
 
     std::vector<Enrolment> inMainWindow;
-    CKestrelDlg window;
-    const FirstPaint watch([&window](QWidget* w) { return w == qtWindowOf(window); },
-                           [&](QWidget*) {
-                               const auto paused = [&] { return pauses.totalMilliseconds; };
-                               enrol(window, paused); // warm-up
-                               repeat([&](int) { inMainWindow.push_back(enrol(window, paused)); });
-                               window.EndDialog(IDCANCEL);
-                           });
+    ScannerStore store;
+    CKestrelDlg window(store);
+    const FirstPaint watch(
+        [&window](QWidget* w) { return w == qtWindowOf(window); },
+        [&](QWidget*) {
+            const auto paused = [&] { return pauses.totalMilliseconds; };
+            enrol(window.enrolmentView, paused); // warm-up
+            repeat([&](int) { inMainWindow.push_back(enrol(window.enrolmentView, paused)); });
+            window.EndDialog(IDCANCEL);
+        });
     window.DoModal();
     report("enrolment, main window", inMainWindow);
 

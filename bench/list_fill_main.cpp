@@ -8,6 +8,7 @@
 #include "stopwatch.h"
 #include "user_table.h"
 
+#include "db/scanner_store.h"
 #include "linux/linux_services.h"
 #include "qt/qt_window_system.h"
 #include "ui/commands.h"
@@ -46,21 +47,22 @@ void expectRows(int shown, int expected, const char* who) {
         fail(QStringLiteral("%1 listed %2 rows, not %3").arg(who).arg(shown).arg(expected));
 }
 
-double mainWindowStartUp(int rows, ListLook* look) {
+// store: the program's store, one for the whole run as the program has one.
+double mainWindowStartUp(ScannerStore& store, int rows, ListLook* look) {
     const Stopwatch clock;
     double elapsed = 0;
-    CKestrelDlg window;
-    const FirstPaint watch([&window](QWidget* w) { return w == qtWindowOf(window); },
-                           [&](QWidget* painted) {
-                               elapsed = clock.elapsedMs();
-                               expectRows(window.userList.GetCount(), rows, "the main window");
-                               const QListWidget* list =
-                                   qtControlAs<QListWidget>(window, CKestrelDlg::UserList);
-                               if (list == nullptr)
-                                   fail(QStringLiteral("the main window has no list widget"));
-                               *look = {painted->size(), list->geometry(), list->font()};
-                               window.EndDialog(IDCANCEL);
-                           });
+    CKestrelDlg window(store);
+    const FirstPaint watch(
+        [&window](QWidget* w) { return w == qtWindowOf(window); },
+        [&](QWidget* painted) {
+            elapsed = clock.elapsedMs();
+            expectRows(window.ListGetCount(CKestrelDlg::UserList), rows, "the main window");
+            const QListWidget* list = qtControlAs<QListWidget>(window, CKestrelDlg::UserList);
+            if (list == nullptr)
+                fail(QStringLiteral("the main window has no list widget"));
+            *look = {painted->size(), list->geometry(), list->font()};
+            window.EndDialog(IDCANCEL);
+        });
     window.DoModal();
     return elapsed;
 }
@@ -112,6 +114,7 @@ int main(int argc, char* argv[]) {
     const DataFolder folder;
     const QString path = folder.databasePath();
     AnsweringBoxes boxes;
+    ScannerStore store;
 
     printTitle("list fill: main-window start-up to first paint vs raw sqlite3 loop into a "
                "QListWidget");
@@ -119,16 +122,16 @@ int main(int argc, char* argv[]) {
         QFile::remove(path);
         writeUserDatabase(path, rows);
         ListLook look;
-        mainWindowStartUp(rows, &look); // warms the file cache, fonts and the list's look
+        mainWindowStartUp(store, rows, &look); // warms the file cache, fonts and the list's look
         rawListStartUp(path, rows, look);
         std::vector<double> figure, floor;
         const int runs = repeat([&](int run) {
             if (run % 2 == 0) {
-                figure.push_back(mainWindowStartUp(rows, &look));
+                figure.push_back(mainWindowStartUp(store, rows, &look));
                 floor.push_back(rawListStartUp(path, rows, look));
             } else {
                 floor.push_back(rawListStartUp(path, rows, look));
-                figure.push_back(mainWindowStartUp(rows, &look));
+                figure.push_back(mainWindowStartUp(store, rows, &look));
             }
         });
         if (!boxes.texts.isEmpty())

@@ -2,6 +2,7 @@
 // watch that quits at the first paint of the login dialog. The start-up benchmark runs it as a
 // child.
 #include "app/kestrel_app.h"
+#include "db/scanner_store.h"
 #include "first_paint.h"
 #include "linux/hardware_reader.h"
 #include "linux/linux_services.h"
@@ -21,7 +22,8 @@ int main(int argc, char* argv[]) {
     kestrel::installQtWindowSystem();
     kestrel::installLinuxServices();
     kestrel::installHardwareReader();
-    kestrel::CKestrelApp app;
+    kestrel::ScannerStore store;
+    kestrel::CKestrelApp app(store);
     app.InitInstance();
     return 0;
 }

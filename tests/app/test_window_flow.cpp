@@ -67,7 +67,7 @@ class TestWindowFlow : public QObject {
                     qobject_cast<QAbstractButton*>(controlIn(window, IDCANCEL))->click();
             },
             &ran);
-        CKestrelApp app;
+        CKestrelApp app(db.store());
         QCOMPARE(app.InitInstance(), false);
         QVERIFY(ran);
         QCOMPARE(shown.templates, QList<int>{kLoginTemplate});
@@ -86,7 +86,7 @@ class TestWindowFlow : public QObject {
             });
             QTest::keyClick(controlIn(login, Login::PasswordBox), Qt::Key_Return);
         });
-        CKestrelApp app;
+        CKestrelApp app(db.store());
         app.InitInstance();
         QCOMPARE(shown.templates, (QList<int>{kLoginTemplate, kMainTemplate}));
     }
@@ -94,7 +94,7 @@ class TestWindowFlow : public QObject {
     void aboutItemOpensTheAboutBox() {
         ScannerFixture db;
         MessageRecorder boxes;
-        CKestrelDlg main;
+        CKestrelDlg main(db.store());
         bool aboutShown = false;
         runModal(main, [&] {
             const QList<QAction*> actions = qtWindowOf(main)->actions();
@@ -133,7 +133,7 @@ class TestWindowFlow : public QObject {
         QFETCH(bool, opensAbout);
         ScannerFixture db;
         MessageRecorder boxes;
-        CKestrelDlg main;
+        CKestrelDlg main(db.store());
         bool aboutShown = false;
         runModal(main, [&] {
             QTimer probe;

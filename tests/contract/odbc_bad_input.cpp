@@ -12,7 +12,6 @@
 #include "db/database_location.h"
 #include "db/scanner_access.h"
 #include "db/scanner_store.h"
-#include "db/sqlite_store.h"
 #include "db/utf8_text.h"
 #include "odbc/odbc_store.h"
 #include "tools/sample_database.h"
@@ -68,23 +67,24 @@ bool holdsChinese(const std::string& utf8) {
 
 /*
 ** The program's own steps on the database under folder, with opener: the open bracket
-** (reporting "数据库连接失败!"), then adding a user through the shared user set. Returns
+** (reporting "数据库连接失败!"), then adding a user through a store's user set. Returns
 ** "open=<0|1> reports=<texts> add=<ok|the error's description>".
 */
 std::string programAddsAUser(const fs::path& folder, StoreOpener opener) {
     setCommonDataFolderLookup(
         [folder] { return std::optional<std::u16string>(folder.u16string()); });
-    ScannerDatabase.setStoreOpener(std::move(opener));
+    ScannerStore store;
+    store.database.setStoreOpener(std::move(opener));
     std::u16string reports;
-    ScannerAccess access([&reports](std::u16string_view text) { reports += text; });
+    ScannerAccess access(store, [&reports](std::u16string_view text) { reports += text; });
     const int opened = access.OpenDatabase();
     std::u16string added = u"-";
     if (opened == 1 && access.OpenUserTable() == 1) {
         try {
-            UserRecordset.AddNew();
-            UserRecordset.SetFieldValue(kNameColumn, u"张三");
-            UserRecordset.SetFieldValue(kTemplateColumn, u"0123");
-            UserRecordset.Update();
+            store.userSet.AddNew();
+            store.userSet.SetFieldValue(kNameColumn, u"张三");
+            store.userSet.SetFieldValue(kTemplateColumn, u"0123");
+            store.userSet.Update();
             added = u"ok";
         } catch (const DatabaseError& error) {
             added = error.description();
@@ -92,8 +92,6 @@ std::string programAddsAUser(const fs::path& folder, StoreOpener opener) {
         access.CloseUserTable();
     }
     access.CloseDatabase();
-    // The program's shared database object opens with the product's engines again.
-    ScannerDatabase.setStoreOpener(openEmbeddedStore);
     setCommonDataFolderLookup({});
     return "open=" + std::to_string(opened) + " reports=" + toUtf8(reports) +
            " add=" + toUtf8(added);

@@ -30,23 +30,23 @@ QString tableNames(ScannerFixture& fixture) {
 }
 
 // Reads the current row's name, a failure as "!<text>".
-QString nameOrFailure() {
+QString nameOrFailure(Recordset& users) {
     try {
-        return qs(readFieldText(UserRecordset, kNameColumn));
+        return qs(readFieldText(users, kNameColumn));
     } catch (const DatabaseError& error) {
         return QLatin1Char('!') + qs(error.engineText());
     }
 }
 
 // Every row of the set from the first, then the moves given (+n / -n), each read shown.
-QString readAll(const QList<int>& moves) {
+QString readAll(Recordset& users, const QList<int>& moves) {
     QStringList shown;
-    for (UserRecordset.MoveFirst(); !UserRecordset.IsEOF(); UserRecordset.MoveNext())
-        shown << nameOrFailure();
+    for (users.MoveFirst(); !users.IsEOF(); users.MoveNext())
+        shown << nameOrFailure(users);
     for (int move : moves) {
-        UserRecordset.MoveFirst();
-        UserRecordset.Move(move);
-        shown << nameOrFailure();
+        users.MoveFirst();
+        users.Move(move);
+        shown << nameOrFailure(users);
     }
     return shown.join(QLatin1Char(','));
 }
@@ -121,16 +121,17 @@ void BatchesTest::snapshotReadsEqualSingleReads() {
     QFETCH(QString, shown);
     ScannerFixture fixture;
     fixture.exec(setup);
-    ScannerAccess access = openUserTable();
-    QVERIFY(UserRecordset.IsOpen());
+    ScannerStore& store = fixture.store();
+    ScannerAccess access = openUserTable(store);
+    QVERIFY(store.userSet.IsOpen());
     if (!afterOpen.isEmpty())
         fixture.exec(afterOpen);
-    QCOMPARE(readAll(moves), shown);
+    QCOMPARE(readAll(store.userSet, moves), shown);
     {
-        const ReadSnapshot snapshot(ScannerDatabase);
-        QCOMPARE(readAll(moves), shown);
+        const ReadSnapshot snapshot(store.database);
+        QCOMPARE(readAll(store.userSet, moves), shown);
     }
-    QCOMPARE(readAll(moves), shown);
+    QCOMPARE(readAll(store.userSet, moves), shown);
 }
 
 // Between single reads no lock is held; inside a snapshot (nested too) the read lock is held
@@ -138,82 +139,86 @@ void BatchesTest::snapshotReadsEqualSingleReads() {
 void BatchesTest::snapshotHoldsItsLockUntilItEnds() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b')"));
-    ScannerAccess access = openUserTable();
-    QVERIFY(UserRecordset.IsOpen());
-    UserRecordset.MoveFirst();
-    QCOMPARE(nameOrFailure(), QStringLiteral("a"));
+    ScannerStore& store = fixture.store();
+    ScannerAccess access = openUserTable(store);
+    QVERIFY(store.userSet.IsOpen());
+    store.userSet.MoveFirst();
+    QCOMPARE(nameOrFailure(store.userSet), QStringLiteral("a"));
     QVERIFY(otherCanWrite(fixture));
     {
-        const ReadSnapshot outer(ScannerDatabase);
+        const ReadSnapshot outer(store.database);
         QVERIFY(otherCanWrite(fixture)); // no read yet, no lock yet
-        QCOMPARE(nameOrFailure(), QStringLiteral("a"));
+        QCOMPARE(nameOrFailure(store.userSet), QStringLiteral("a"));
         QVERIFY(!otherCanWrite(fixture));
         {
-            const ReadSnapshot inner(ScannerDatabase);
-            UserRecordset.MoveNext();
-            QCOMPARE(nameOrFailure(), QStringLiteral("b"));
+            const ReadSnapshot inner(store.database);
+            store.userSet.MoveNext();
+            QCOMPARE(nameOrFailure(store.userSet), QStringLiteral("b"));
         }
         QVERIFY(!otherCanWrite(fixture));
     }
     QVERIFY(otherCanWrite(fixture));
-    UserRecordset.MoveFirst();
-    QCOMPARE(nameOrFailure(), QStringLiteral("a"));
+    store.userSet.MoveFirst();
+    QCOMPARE(nameOrFailure(store.userSet), QStringLiteral("a"));
 }
 
 // A delete or an update inside a snapshot ends it first and is committed at once.
 void BatchesTest::writeInsideASnapshotEndsIt() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b'),('c')"));
-    ScannerAccess access = openUserTable();
-    QVERIFY(UserRecordset.IsOpen());
-    const ReadSnapshot snapshot(ScannerDatabase);
-    UserRecordset.MoveFirst();
-    QCOMPARE(nameOrFailure(), QStringLiteral("a"));
-    UserRecordset.Delete();
+    ScannerStore& store = fixture.store();
+    ScannerAccess access = openUserTable(store);
+    QVERIFY(store.userSet.IsOpen());
+    const ReadSnapshot snapshot(store.database);
+    store.userSet.MoveFirst();
+    QCOMPARE(nameOrFailure(store.userSet), QStringLiteral("a"));
+    store.userSet.Delete();
     QCOMPARE(tableNames(fixture), QStringLiteral("b,c"));
     QVERIFY(otherCanWrite(fixture));
-    UserRecordset.MoveNext();
-    UserRecordset.Edit();
-    UserRecordset.SetFieldValue(kNameColumn, u"B");
-    UserRecordset.Update();
+    store.userSet.MoveNext();
+    store.userSet.Edit();
+    store.userSet.SetFieldValue(kNameColumn, u"B");
+    store.userSet.Update();
     QCOMPARE(tableNames(fixture), QStringLiteral("B,c"));
     QVERIFY(otherCanWrite(fixture));
-    QCOMPARE(nameOrFailure(), QStringLiteral("B"));
+    QCOMPARE(nameOrFailure(store.userSet), QStringLiteral("B"));
 }
 
 void BatchesTest::snapshotSurvivesTheDatabaseClosing() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a')"));
-    ScannerAccess access = openUserTable();
-    QVERIFY(UserRecordset.IsOpen());
+    ScannerStore& store = fixture.store();
+    ScannerAccess access = openUserTable(store);
+    QVERIFY(store.userSet.IsOpen());
     {
-        const ReadSnapshot snapshot(ScannerDatabase);
-        UserRecordset.MoveFirst();
-        QCOMPARE(nameOrFailure(), QStringLiteral("a"));
+        const ReadSnapshot snapshot(store.database);
+        store.userSet.MoveFirst();
+        QCOMPARE(nameOrFailure(store.userSet), QStringLiteral("a"));
         QVERIFY(access.CloseDatabase());
         QVERIFY(otherCanWrite(fixture));
     }
     QVERIFY(access.OpenDatabase());
     QVERIFY(access.OpenUserTable());
-    UserRecordset.MoveFirst();
-    QCOMPARE(nameOrFailure(), QStringLiteral("a"));
+    store.userSet.MoveFirst();
+    QCOMPARE(nameOrFailure(store.userSet), QStringLiteral("a"));
 }
 
 // Inside the batch the other connection still sees every row; after commit none.
 void BatchesTest::batchDeletesEveryRowAtCommit() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b'),('c')"));
-    ScannerAccess access = openUserTable();
-    QVERIFY(UserRecordset.IsOpen());
-    DeleteBatch batch(UserRecordset);
-    for (UserRecordset.MoveFirst(); !UserRecordset.IsEOF(); UserRecordset.MoveNext())
-        UserRecordset.Delete();
+    ScannerStore& store = fixture.store();
+    ScannerAccess access = openUserTable(store);
+    QVERIFY(store.userSet.IsOpen());
+    DeleteBatch batch(store.userSet);
+    for (store.userSet.MoveFirst(); !store.userSet.IsEOF(); store.userSet.MoveNext())
+        store.userSet.Delete();
     QCOMPARE(tableNames(fixture), QStringLiteral("a,b,c"));
     QVERIFY(!otherCanWrite(fixture));
     batch.commit();
     QCOMPARE(tableNames(fixture), QString());
     QVERIFY(otherCanWrite(fixture));
-    QVERIFY(UserRecordset.IsBOF());
+    QVERIFY(store.userSet.IsBOF());
 }
 
 // A delete refused on the third row: the first two are gone for good at once, the refused
@@ -223,15 +228,16 @@ void BatchesTest::failingDeleteKeepsTheRowsBeforeIt() {
     fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b'),('c'),('d')"));
     fixture.exec(QStringLiteral("CREATE TRIGGER no_c BEFORE DELETE ON USER WHEN old.用户名='c' "
                                 "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
-    ScannerAccess access = openUserTable();
-    QVERIFY(UserRecordset.IsOpen());
+    ScannerStore& store = fixture.store();
+    ScannerAccess access = openUserTable(store);
+    QVERIFY(store.userSet.IsOpen());
     QString failure;
     int code = 0;
     {
-        DeleteBatch batch(UserRecordset);
+        DeleteBatch batch(store.userSet);
         try {
-            for (UserRecordset.MoveFirst(); !UserRecordset.IsEOF(); UserRecordset.MoveNext())
-                UserRecordset.Delete();
+            for (store.userSet.MoveFirst(); !store.userSet.IsEOF(); store.userSet.MoveNext())
+                store.userSet.Delete();
         } catch (const DatabaseError& error) {
             failure = qs(error.engineText());
             code = error.code();
@@ -243,18 +249,19 @@ void BatchesTest::failingDeleteKeepsTheRowsBeforeIt() {
         batch.commit();
     }
     QCOMPARE(tableNames(fixture), QStringLiteral("c,d"));
-    QCOMPARE(readAll({}), QStringLiteral("c,d"));
+    QCOMPARE(readAll(store.userSet, {}), QStringLiteral("c,d"));
 }
 
 void BatchesTest::batchLeftByAnExceptionKeepsItsDeletes() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b')"));
-    ScannerAccess access = openUserTable();
-    QVERIFY(UserRecordset.IsOpen());
+    ScannerStore& store = fixture.store();
+    ScannerAccess access = openUserTable(store);
+    QVERIFY(store.userSet.IsOpen());
     try {
-        DeleteBatch batch(UserRecordset);
-        UserRecordset.MoveFirst();
-        UserRecordset.Delete();
+        DeleteBatch batch(store.userSet);
+        store.userSet.MoveFirst();
+        store.userSet.Delete();
         throw std::runtime_error("something else went wrong");
     } catch (const std::runtime_error&) {
     }
@@ -265,15 +272,16 @@ void BatchesTest::batchLeftByAnExceptionKeepsItsDeletes() {
 void BatchesTest::updateInsideABatchCommitsTheDeletesFirst() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b')"));
-    ScannerAccess access = openUserTable();
-    QVERIFY(UserRecordset.IsOpen());
-    DeleteBatch batch(UserRecordset);
-    UserRecordset.MoveFirst();
-    UserRecordset.Delete();
-    UserRecordset.MoveNext();
-    UserRecordset.Edit();
-    UserRecordset.SetFieldValue(kNameColumn, u"B");
-    UserRecordset.Update();
+    ScannerStore& store = fixture.store();
+    ScannerAccess access = openUserTable(store);
+    QVERIFY(store.userSet.IsOpen());
+    DeleteBatch batch(store.userSet);
+    store.userSet.MoveFirst();
+    store.userSet.Delete();
+    store.userSet.MoveNext();
+    store.userSet.Edit();
+    store.userSet.SetFieldValue(kNameColumn, u"B");
+    store.userSet.Update();
     QCOMPARE(tableNames(fixture), QStringLiteral("B"));
     QVERIFY(otherCanWrite(fixture));
     batch.commit();
@@ -284,8 +292,9 @@ void BatchesTest::updateInsideABatchCommitsTheDeletesFirst() {
 void BatchesTest::batchWaitsForAShortWriteLock() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b')"));
-    ScannerAccess access = openUserTable();
-    QVERIFY(UserRecordset.IsOpen());
+    ScannerStore& store = fixture.store();
+    ScannerAccess access = openUserTable(store);
+    QVERIFY(store.userSet.IsOpen());
     fixture.exec(QStringLiteral("BEGIN IMMEDIATE"));
     std::thread release([&fixture] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -293,9 +302,9 @@ void BatchesTest::batchWaitsForAShortWriteLock() {
     });
     QString failure;
     try {
-        DeleteBatch batch(UserRecordset);
-        for (UserRecordset.MoveFirst(); !UserRecordset.IsEOF(); UserRecordset.MoveNext())
-            UserRecordset.Delete();
+        DeleteBatch batch(store.userSet);
+        for (store.userSet.MoveFirst(); !store.userSet.IsEOF(); store.userSet.MoveNext())
+            store.userSet.Delete();
         batch.commit();
     } catch (const DatabaseError& error) {
         failure = qs(error.engineText());
@@ -310,11 +319,12 @@ void BatchesTest::batchWaitsForAShortWriteLock() {
 void BatchesTest::refusedCommitRedoesTheDeletesOneByOne() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER(用户名) VALUES ('a'),('b')"));
-    ScannerAccess access = openUserTable();
-    QVERIFY(UserRecordset.IsOpen());
-    DeleteBatch batch(UserRecordset);
-    for (UserRecordset.MoveFirst(); !UserRecordset.IsEOF(); UserRecordset.MoveNext())
-        UserRecordset.Delete();
+    ScannerStore& store = fixture.store();
+    ScannerAccess access = openUserTable(store);
+    QVERIFY(store.userSet.IsOpen());
+    DeleteBatch batch(store.userSet);
+    for (store.userSet.MoveFirst(); !store.userSet.IsEOF(); store.userSet.MoveNext())
+        store.userSet.Delete();
     fixture.exec(QStringLiteral("BEGIN"));
     QCOMPARE(tableNames(fixture), QStringLiteral("a,b")); // holds the read lock
     QString failure;
@@ -329,7 +339,7 @@ void BatchesTest::refusedCommitRedoesTheDeletesOneByOne() {
     QCOMPARE(failure, QStringLiteral("database is locked"));
     QCOMPARE(code, SQLITE_BUSY);
     QCOMPARE(tableNames(fixture), QStringLiteral("a,b"));
-    QCOMPARE(readAll({}), QStringLiteral("a,b"));
+    QCOMPARE(readAll(store.userSet, {}), QStringLiteral("a,b"));
 }
 
 QTEST_GUILESS_MAIN(BatchesTest)

@@ -39,20 +39,20 @@ bool writeLockFree(const QString& path) {
 }
 
 // The step of the record set that each row of the lock tables runs; the set stands on "a".
-void runStep(const QString& step) {
+void runStep(Recordset& users, const QString& step) {
     if (step == QLatin1String("add")) {
-        UserRecordset.AddNew();
-        UserRecordset.SetFieldValue(kNameColumn, u"ours");
-        UserRecordset.SetFieldValue(kTemplateColumn, u"t");
-        UserRecordset.Update();
+        users.AddNew();
+        users.SetFieldValue(kNameColumn, u"ours");
+        users.SetFieldValue(kTemplateColumn, u"t");
+        users.Update();
     } else if (step == QLatin1String("edit")) {
-        UserRecordset.Edit();
-        UserRecordset.SetFieldValue(kNameColumn, u"ours");
-        UserRecordset.Update();
+        users.Edit();
+        users.SetFieldValue(kNameColumn, u"ours");
+        users.Update();
     } else if (step == QLatin1String("delete")) {
-        UserRecordset.Delete();
+        users.Delete();
     } else if (step == QLatin1String("read")) {
-        QCOMPARE(qs(readFieldText(UserRecordset, kNameColumn)), QStringLiteral("a"));
+        QCOMPARE(qs(readFieldText(users, kNameColumn)), QStringLiteral("a"));
     } else {
         QFAIL("unknown step");
     }
@@ -76,63 +76,66 @@ class ConcurrencyTest : public QObject {
 void ConcurrencyTest::otherWritersChangesAreSeenAndNothingIsLost() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER VALUES ('a','ta'),('b','tb'),('c','tc')"));
-    ScannerAccess access = openUserTable();
-    QVERIFY(UserRecordset.IsOpen());
+    ScannerStore& store = fixture.store();
+    ScannerAccess access = openUserTable(store);
+    QVERIFY(store.userSet.IsOpen());
 
     fixture.exec(QStringLiteral("UPDATE USER SET 用户名='A' WHERE 用户名='a'"));
     fixture.exec(QStringLiteral("DELETE FROM USER WHERE 用户名='b'"));
     fixture.exec(QStringLiteral("INSERT INTO USER VALUES ('d','td')"));
 
-    QCOMPARE(qs(readFieldText(UserRecordset, kNameColumn)), QStringLiteral("A"));
-    UserRecordset.MoveNext(); // b is gone: the move skips it
-    QCOMPARE(qs(readFieldText(UserRecordset, kNameColumn)), QStringLiteral("c"));
-    UserRecordset.MoveNext();
-    QVERIFY(UserRecordset.IsEOF()); // d came after Open: not the set's
-    UserRecordset.AddNew();
-    UserRecordset.SetFieldValue(kNameColumn, u"e");
-    UserRecordset.SetFieldValue(kTemplateColumn, u"te");
-    UserRecordset.Update();
+    QCOMPARE(qs(readFieldText(store.userSet, kNameColumn)), QStringLiteral("A"));
+    store.userSet.MoveNext(); // b is gone: the move skips it
+    QCOMPARE(qs(readFieldText(store.userSet, kNameColumn)), QStringLiteral("c"));
+    store.userSet.MoveNext();
+    QVERIFY(store.userSet.IsEOF()); // d came after Open: not the set's
+    store.userSet.AddNew();
+    store.userSet.SetFieldValue(kNameColumn, u"e");
+    store.userSet.SetFieldValue(kTemplateColumn, u"te");
+    store.userSet.Update();
 
     QCOMPARE(namesInTable(fixture), (QStringList{QStringLiteral("A|ta"), QStringLiteral("c|tc"),
                                                  QStringLiteral("d|td"), QStringLiteral("e|te")}));
     QCOMPARE(access.CloseUserTable(), 1);
     QCOMPARE(access.OpenUserTable(), 1);
     QStringList scanned;
-    for (UserRecordset.MoveFirst(); !UserRecordset.IsEOF(); UserRecordset.MoveNext())
-        scanned << qs(readFieldText(UserRecordset, kNameColumn));
+    for (store.userSet.MoveFirst(); !store.userSet.IsEOF(); store.userSet.MoveNext())
+        scanned << qs(readFieldText(store.userSet, kNameColumn));
     QCOMPARE(scanned, (QStringList{QStringLiteral("A"), QStringLiteral("c"), QStringLiteral("d"),
                                    QStringLiteral("e")}));
-    ScannerDatabase.Close();
+    store.database.Close();
 }
 
 void ConcurrencyTest::editKeepsColumnsTheOtherWriterChanged() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER VALUES ('a','ta')"));
-    ScannerAccess access = openUserTable();
-    QVERIFY(UserRecordset.IsOpen());
+    ScannerStore& store = fixture.store();
+    ScannerAccess access = openUserTable(store);
+    QVERIFY(store.userSet.IsOpen());
 
     fixture.exec(QStringLiteral("UPDATE USER SET 指纹信息='T2'"));
-    UserRecordset.Edit();
-    UserRecordset.SetFieldValue(kNameColumn, u"A");
-    UserRecordset.Update();
+    store.userSet.Edit();
+    store.userSet.SetFieldValue(kNameColumn, u"A");
+    store.userSet.Update();
 
     QCOMPARE(namesInTable(fixture), QStringList{QStringLiteral("A|T2")});
-    ScannerDatabase.Close();
+    store.database.Close();
 }
 
 void ConcurrencyTest::editOfARowDeletedElsewhereRaises() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER VALUES ('a','ta'),('b','tb')"));
-    ScannerAccess access = openUserTable();
-    QVERIFY(UserRecordset.IsOpen());
+    ScannerStore& store = fixture.store();
+    ScannerAccess access = openUserTable(store);
+    QVERIFY(store.userSet.IsOpen());
 
     fixture.exec(QStringLiteral("DELETE FROM USER WHERE 用户名='a'"));
-    UserRecordset.Edit();
-    UserRecordset.SetFieldValue(kNameColumn, u"A");
+    store.userSet.Edit();
+    store.userSet.SetFieldValue(kNameColumn, u"A");
     QString raised;
     int code = 0;
     try {
-        UserRecordset.Update();
+        store.userSet.Update();
     } catch (const DatabaseError& error) {
         raised = qs(error.engineText());
         code = error.code();
@@ -140,7 +143,7 @@ void ConcurrencyTest::editOfARowDeletedElsewhereRaises() {
     QCOMPARE(raised, QStringLiteral("the current row no longer exists"));
     QCOMPARE(code, int(kRowDeleted));
     QCOMPARE(namesInTable(fixture), QStringList{QStringLiteral("b|tb")});
-    ScannerDatabase.Close();
+    store.database.Close();
 }
 
 void ConcurrencyTest::shortLockIsWaitedFor_data() {
@@ -173,8 +176,9 @@ void ConcurrencyTest::shortLockIsWaitedFor() {
     QFETCH(QStringList, tableAfter);
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER VALUES ('a','ta')"));
-    ScannerAccess access = openUserTable();
-    QVERIFY(UserRecordset.IsOpen());
+    ScannerStore& store = fixture.store();
+    ScannerAccess access = openUserTable(store);
+    QVERIFY(store.userSet.IsOpen());
 
     fixture.exec(QString::fromLatin1(lock));
     fixture.exec(QStringLiteral("INSERT INTO USER VALUES ('other','to')"));
@@ -187,7 +191,7 @@ void ConcurrencyTest::shortLockIsWaitedFor() {
     });
     QString raised;
     try {
-        runStep(step);
+        runStep(store.userSet, step);
     } catch (const DatabaseError& error) {
         raised = qs(error.engineText());
     }
@@ -196,7 +200,7 @@ void ConcurrencyTest::shortLockIsWaitedFor() {
     QCOMPARE(raised, QString());
     QCOMPARE(commitResult, SQLITE_OK);
     QCOMPARE(namesInTable(fixture), tableAfter);
-    ScannerDatabase.Close();
+    store.database.Close();
 }
 
 void ConcurrencyTest::lockPastTheTimeoutRaises_data() {
@@ -217,15 +221,16 @@ void ConcurrencyTest::lockPastTheTimeoutRaises() {
     QFETCH(QByteArray, lock);
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER VALUES ('a','ta')"));
-    ScannerAccess access = openUserTable();
-    QVERIFY(UserRecordset.IsOpen());
+    ScannerStore& store = fixture.store();
+    ScannerAccess access = openUserTable(store);
+    QVERIFY(store.userSet.IsOpen());
 
     fixture.exec(QString::fromLatin1(lock));
     fixture.exec(QStringLiteral("INSERT INTO USER VALUES ('other','to')"));
     QString raised;
     int code = 0;
     try {
-        runStep(step);
+        runStep(store.userSet, step);
     } catch (const DatabaseError& error) {
         raised = qs(error.engineText());
         code = error.code();
@@ -235,9 +240,9 @@ void ConcurrencyTest::lockPastTheTimeoutRaises() {
     QCOMPARE(raised, QStringLiteral("database is locked"));
     QCOMPARE(code, SQLITE_BUSY);
     QCOMPARE(namesInTable(fixture), QStringList{QStringLiteral("a|ta")});
-    QCOMPARE(qs(readFieldText(UserRecordset, kNameColumn)), QStringLiteral("a"));
+    QCOMPARE(qs(readFieldText(store.userSet, kNameColumn)), QStringLiteral("a"));
     QCOMPARE(access.databaseFailed, false);
-    ScannerDatabase.Close();
+    store.database.Close();
 }
 
 QTEST_GUILESS_MAIN(ConcurrencyTest)

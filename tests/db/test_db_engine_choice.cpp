@@ -154,7 +154,8 @@ void EngineChoiceTest::firstBytesChooseTheEngine() {
     QVERIFY(fileBytes(path) == before);
 
     QStringList reports;
-    ScannerAccess access([&reports](std::u16string_view text) { reports << qs(text); });
+    ScannerAccess access(fixture.store(),
+                         [&reports](std::u16string_view text) { reports << qs(text); });
     QCOMPARE(access.OpenDatabase(), openCode == kOpens ? 1 : 0);
     QCOMPARE(reports, openCode == kOpens ? QStringList() : QStringList{qs(kDatabaseFailureText)});
     QCOMPARE(access.CloseDatabase(), openCode == kOpens ? 1 : 0);

@@ -37,7 +37,7 @@ QString codeName(int code) {
 }
 
 /*
-** Runs a script of record-set steps on UserRecordset (opened through the Open…Table
+** Runs a script of record-set steps on the store's user set (opened through the Open…Table
 ** operation) and returns what the steps showed, separated by blanks. A step's failure shows
 ** as "!<description>#<kind>" (see codeName; a conversion failure as "!conv:<message>") and
 ** the script goes on, so a row can show a refusal and what follows.
@@ -53,7 +53,7 @@ QString codeName(int code) {
 */
 QString runScript(ScannerFixture& fixture, ScannerAccess& access, const QString& script) {
     QStringList shown;
-    Recordset& set = UserRecordset;
+    Recordset& set = access.store().userSet;
     for (const QString& step : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString op = step.section(QLatin1Char(':'), 0, 0);
         const QString arg = step.section(QLatin1Char(':'), 1);
@@ -273,13 +273,14 @@ void RecordsetTest::semantics() {
     for (const QString& sql : setup)
         fixture.exec(sql);
     QStringList reports;
-    ScannerAccess access([&reports](std::u16string_view text) { reports << qs(text); });
+    ScannerStore& store = fixture.store();
+    ScannerAccess access(store, [&reports](std::u16string_view text) { reports << qs(text); });
     QCOMPARE(access.OpenDatabase(), 1);
 
     QCOMPARE(runScript(fixture, access, script), shown);
     QCOMPARE(tableNames(fixture), tableAfter);
     QCOMPARE(reports, QStringList());
-    ScannerDatabase.Close();
+    store.database.Close();
 }
 
 void RecordsetTest::textRoundTrip_data() {
@@ -302,19 +303,20 @@ void RecordsetTest::textRoundTrip_data() {
 void RecordsetTest::textRoundTrip() {
     QFETCH(QString, text);
     ScannerFixture fixture;
-    ScannerAccess access([](std::u16string_view) {});
+    ScannerStore& store = fixture.store();
+    ScannerAccess access(store, [](std::u16string_view) {});
     QCOMPARE(access.OpenDatabase(), 1);
     QCOMPARE(access.OpenUserTable(), 1);
 
-    UserRecordset.AddNew();
-    UserRecordset.SetFieldValue(kNameColumn, u16(text));
-    UserRecordset.SetFieldValue(kTemplateColumn, u16(text));
-    UserRecordset.Update();
-    UserRecordset.MoveFirst();
-    const FieldValue read = UserRecordset.GetFieldValue(kNameColumn);
+    store.userSet.AddNew();
+    store.userSet.SetFieldValue(kNameColumn, u16(text));
+    store.userSet.SetFieldValue(kTemplateColumn, u16(text));
+    store.userSet.Update();
+    store.userSet.MoveFirst();
+    const FieldValue read = store.userSet.GetFieldValue(kNameColumn);
     QVERIFY(std::holds_alternative<std::u16string>(read));
     QCOMPARE(std::get<std::u16string>(read), u16(text));
-    QCOMPARE(readFieldText(UserRecordset, kTemplateColumn), u16(text));
+    QCOMPARE(readFieldText(store.userSet, kTemplateColumn), u16(text));
 
     const QList<QVariantList> stored =
         fixture.rows(QStringLiteral("SELECT 用户名, typeof(用户名), 指纹信息 FROM USER"));
@@ -322,7 +324,7 @@ void RecordsetTest::textRoundTrip() {
     QCOMPARE(stored.at(0).at(0).toString(), text);
     QCOMPARE(stored.at(0).at(1).toString(), QStringLiteral("text"));
     QCOMPARE(stored.at(0).at(2).toString(), text);
-    ScannerDatabase.Close();
+    store.database.Close();
 }
 
 void RecordsetTest::statementForms_data() {

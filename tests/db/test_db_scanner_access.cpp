@@ -88,12 +88,13 @@ void ScannerAccessTest::openFailureIsReportedOnce() {
         fixture.exec(QStringLiteral("BEGIN EXCLUSIVE"));
     }
     QStringList reports;
-    ScannerAccess access(into(reports));
+    ScannerStore& store = fixture.store();
+    ScannerAccess access(store, into(reports));
 
     QCOMPARE(access.OpenDatabase(), 0);
     QCOMPARE(reports, QStringList{kFailureText});
     QVERIFY(access.databaseFailed);
-    QVERIFY(!ScannerDatabase.IsOpen());
+    QVERIFY(!store.database.IsOpen());
 
     QCOMPARE(access.OpenDatabase(), 0);
     QCOMPARE(access.OpenUserTable(), 0);
@@ -134,18 +135,19 @@ void ScannerAccessTest::folderLookupFailureIsSilent() {
     else
         qputenv("XDG_DATA_DIRS", dataDirs);
     QStringList reports;
-    ScannerAccess access(into(reports));
+    ScannerStore& store = fixture.store();
+    ScannerAccess access(store, into(reports));
 
     QCOMPARE(access.OpenDatabase(), 0);
     QCOMPARE(access.OpenDatabase(), 0);
     QCOMPARE(reports, QStringList());
     QVERIFY(!access.databaseFailed);
-    QVERIFY(!ScannerDatabase.IsOpen());
+    QVERIFY(!store.database.IsOpen());
 
     setCommonDataFolderLookup({});
     qputenv("XDG_DATA_DIRS", QFile::encodeName(fixture.folder()));
     QCOMPARE(access.OpenDatabase(), 1);
-    QVERIFY(ScannerDatabase.IsOpen());
+    QVERIFY(store.database.IsOpen());
     QCOMPARE(access.CloseDatabase(), 1);
 }
 
@@ -187,19 +189,21 @@ void ScannerAccessTest::pathLengthLimit() {
     // The Linux lookup reports the folder cleaned, without the trailing '/'.
     QCOMPARE(commonDataFolder(), std::optional<std::u16string>(u16(fromXdg ? folder : reported)));
     QStringList reports;
-    ScannerAccess access(into(reports));
+    ScannerStore& store = fixture.store();
+    ScannerAccess access(store, into(reports));
 
     QCOMPARE(access.OpenDatabase(), result);
-    QCOMPARE(ScannerDatabase.IsOpen(), result == 1);
+    QCOMPARE(store.database.IsOpen(), result == 1);
     QCOMPARE(access.databaseFailed, result == 0);
     QCOMPARE(reports, result == 1 ? QStringList() : QStringList{kFailureText});
-    ScannerDatabase.Close();
+    store.database.Close();
 }
 
 void ScannerAccessTest::openAndCloseAreIdempotent() {
     ScannerFixture fixture;
     QStringList reports;
-    ScannerAccess access(into(reports));
+    ScannerStore& store = fixture.store();
+    ScannerAccess access(store, into(reports));
 
     QCOMPARE(access.CloseUserTable(), 1);
     QCOMPARE(access.CloseDatabase(), 1);
@@ -208,28 +212,29 @@ void ScannerAccessTest::openAndCloseAreIdempotent() {
     QCOMPARE(access.OpenUserTable(), 1);
     QCOMPARE(access.OpenUserTable(), 1);
     QCOMPARE(access.OpenSwitchTable(), 1);
-    QVERIFY(UserRecordset.IsOpen() && SwitchRecordset.IsOpen());
+    QVERIFY(store.userSet.IsOpen() && store.switchSet.IsOpen());
     QCOMPARE(access.CloseUserTable(), 1);
     QCOMPARE(access.CloseUserTable(), 1);
-    QVERIFY(!UserRecordset.IsOpen() && SwitchRecordset.IsOpen());
+    QVERIFY(!store.userSet.IsOpen() && store.switchSet.IsOpen());
     QCOMPARE(access.CloseSwitchTable(), 1);
     QCOMPARE(access.CloseSwitchTable(), 1);
     QCOMPARE(access.CloseDatabase(), 1);
     QCOMPARE(access.CloseDatabase(), 1);
-    QVERIFY(!ScannerDatabase.IsOpen());
+    QVERIFY(!store.database.IsOpen());
     QCOMPARE(reports, QStringList());
     QVERIFY(!access.databaseFailed);
 }
 
 void ScannerAccessTest::closeUserTableAfterCloseDatabase() {
     ScannerFixture fixture;
-    ScannerAccess access([](std::u16string_view) {});
+    ScannerStore& store = fixture.store();
+    ScannerAccess access(store, [](std::u16string_view) {});
     QCOMPARE(access.OpenDatabase(), 1);
     QCOMPARE(access.OpenUserTable(), 1);
     QCOMPARE(access.OpenSwitchTable(), 1);
     QCOMPARE(access.CloseDatabase(), 1);
-    QVERIFY(!UserRecordset.IsOpen());
-    QVERIFY(!SwitchRecordset.IsOpen());
+    QVERIFY(!store.userSet.IsOpen());
+    QVERIFY(!store.switchSet.IsOpen());
     QCOMPARE(access.CloseUserTable(), 1);
     QCOMPARE(access.CloseSwitchTable(), 1);
 }
@@ -237,21 +242,22 @@ void ScannerAccessTest::closeUserTableAfterCloseDatabase() {
 void ScannerAccessTest::closeDatabaseWithTheFlagSetLeavesItOpen() {
     ScannerFixture fixture;
     QStringList reports;
-    ScannerAccess access(into(reports));
+    ScannerStore& store = fixture.store();
+    ScannerAccess access(store, into(reports));
     QCOMPARE(access.OpenDatabase(), 1);
     QCOMPARE(access.OpenUserTable(), 1);
     access.databaseFailed = true;
 
     QCOMPARE(access.CloseUserTable(), 0);
     QCOMPARE(access.CloseDatabase(), 0);
-    QVERIFY(UserRecordset.IsOpen());
-    QVERIFY(ScannerDatabase.IsOpen());
+    QVERIFY(store.userSet.IsOpen());
+    QVERIFY(store.database.IsOpen());
     QCOMPARE(reports, QStringList());
 
     access.databaseFailed = false;
     QCOMPARE(access.CloseUserTable(), 1);
     QCOMPARE(access.CloseDatabase(), 1);
-    QVERIFY(!ScannerDatabase.IsOpen());
+    QVERIFY(!store.database.IsOpen());
 }
 
 void ScannerAccessTest::recordSetFailuresAreReportedOnce_data() {
@@ -270,7 +276,9 @@ void ScannerAccessTest::recordSetFailuresAreReportedOnce() {
     ScannerFixture fixture;
     QStringList reports;
     QStringList tableReports;
-    ScannerAccess access(into(reports), withTableReport ? into(tableReports) : FailureReport());
+    ScannerStore& store = fixture.store();
+    ScannerAccess access(store, into(reports),
+                         withTableReport ? into(tableReports) : FailureReport());
 
     QCOMPARE(access.OpenUserTable(), 0); // the database is closed
     QVERIFY(access.databaseFailed);
@@ -285,39 +293,40 @@ void ScannerAccessTest::recordSetFailuresAreReportedOnce() {
     fixture.exec(QStringLiteral("DROP TABLE Switch"));
     QCOMPARE(access.OpenSwitchTable(), 0);
     QVERIFY(access.databaseFailed);
-    QVERIFY(!SwitchRecordset.IsOpen());
+    QVERIFY(!store.switchSet.IsOpen());
     QCOMPARE(access.OpenUserTable(), 0);
-    QVERIFY(!UserRecordset.IsOpen());
+    QVERIFY(!store.userSet.IsOpen());
     QCOMPARE(access.OpenSwitchTable(), 0);
     QCOMPARE(reports, QStringList());
     QCOMPARE(tableReports, withTableReport ? QStringList{QStringLiteral(
                                                  "数据库中缺少程序所需的表或列，请联系扫描仪厂商。"
                                                  "(SQLITE_ERROR: no such table: Switch)")}
                                            : QStringList());
-    ScannerDatabase.Close();
+    store.database.Close();
 }
 
 void ScannerAccessTest::loginDialogsUseTheirOwnFlag() {
     ScannerFixture fixture;
-    ScannerAccess access([](std::u16string_view) {});
+    ScannerStore& store = fixture.store();
+    ScannerAccess access(store, [](std::u16string_view) {});
     QCOMPARE(access.OpenDatabase(), 1);
     bool loginFailed = false;
     bool modifyFailed = false;
 
-    QCOMPARE(openRecordset(LoginRecordset, loginFailed, kLoginStatement), 1);
-    QCOMPARE(openRecordset(LoginModifyRecordset, modifyFailed, kLoginStatement), 1);
-    QVERIFY(LoginRecordset.IsOpen() && LoginModifyRecordset.IsOpen());
-    QCOMPARE(closeRecordset(LoginRecordset, loginFailed), 1);
-    QVERIFY(!LoginRecordset.IsOpen() && LoginModifyRecordset.IsOpen());
+    QCOMPARE(openRecordset(store.loginSet, loginFailed, kLoginStatement), 1);
+    QCOMPARE(openRecordset(store.loginModifySet, modifyFailed, kLoginStatement), 1);
+    QVERIFY(store.loginSet.IsOpen() && store.loginModifySet.IsOpen());
+    QCOMPARE(closeRecordset(store.loginSet, loginFailed), 1);
+    QVERIFY(!store.loginSet.IsOpen() && store.loginModifySet.IsOpen());
 
-    QCOMPARE(openRecordset(LoginRecordset, loginFailed, u"Select * from 不存在"), 0);
+    QCOMPARE(openRecordset(store.loginSet, loginFailed, u"Select * from 不存在"), 0);
     QVERIFY(loginFailed);
     QVERIFY(!modifyFailed);
     QVERIFY(!access.databaseFailed);
-    QCOMPARE(openRecordset(LoginRecordset, loginFailed, kLoginStatement), 0);
-    QCOMPARE(closeRecordset(LoginModifyRecordset, modifyFailed), 1);
-    QCOMPARE(closeRecordset(LoginModifyRecordset, loginFailed), 0);
-    ScannerDatabase.Close();
+    QCOMPARE(openRecordset(store.loginSet, loginFailed, kLoginStatement), 0);
+    QCOMPARE(closeRecordset(store.loginModifySet, modifyFailed), 1);
+    QCOMPARE(closeRecordset(store.loginModifySet, loginFailed), 0);
+    store.database.Close();
 }
 
 QTEST_GUILESS_MAIN(ScannerAccessTest)

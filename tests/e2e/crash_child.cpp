@@ -10,6 +10,7 @@
 // then "DONE". Point n > 0 prints "STOP n<TAB>kind<TAB>where" on reaching point n and blocks
 // reading its standard input; at its end it exits 0 or 2.
 #include "crash_scenario.h"
+#include "db/scanner_store.h"
 #include "gui_support.h"
 #include "io_checkpoints.h"
 #include "sim/install_simulated_reader.h"
@@ -118,7 +119,8 @@ int main(int argc, char** argv) {
     RecordingSleeper pauses;
     installSimulatedReader(SimScript{});
 
-    CKestrelDlg window;
+    ScannerStore store;
+    CKestrelDlg window(store);
     phase = "window start-up";
     runModal(window, [&] {
         for (const QString& name : kAddedBefore)

@@ -129,7 +129,7 @@ class TestE2eConcurrent : public QObject {
         QList<AdminUser> admins;
         QStringList problems; // what went otherwise than planned, with where it happened
         int iterations = 0;
-        CKestrelDlg window;
+        CKestrelDlg window(fixture.store());
         bool ran = false;
         runModal(window, [&] {
             ran = true;
@@ -200,7 +200,7 @@ class TestE2eConcurrent : public QObject {
                     checkBoxes(QStringLiteral("deleting ") + oldest->row.name, {kConfirmDelete});
                     oldest->deleted = problems.size() == before;
                 }
-                if (window.databaseFailed)
+                if (window.access.databaseFailed)
                     problems << where + QStringLiteral("the database failure flag is set");
             }
         });
@@ -283,7 +283,7 @@ class TestE2eConcurrent : public QObject {
                 fixture.exec(QStringLiteral("DELETE FROM USER WHERE 用户名=?"), {gone});
         };
 
-        CKestrelDlg window;
+        CKestrelDlg window(fixture.store());
         QStringList addBoxes;
         QStringList listed;
         QString status;
@@ -298,7 +298,7 @@ class TestE2eConcurrent : public QObject {
             const QListWidget* list = userListOf(window);
             for (int i = 0; i < list->count(); ++i)
                 listed << list->item(i)->text();
-            failed = window.databaseFailed;
+            failed = window.access.databaseFailed;
             // The window keeps working: selecting another user shows that user's name.
             recorder.boxes.clear();
             if (clickItem(window, 1))

@@ -179,7 +179,7 @@ void checkAfterKill(ScannerFixture& fixture, QString* reached) {
 
     // The window starts on the file and lists exactly its users.
     MessageRecorder boxes;
-    CKestrelDlg window;
+    CKestrelDlg window(fixture.store());
     QStringList listed;
     runModal(window, [&] {
         QListWidget* list = qtControlAs<QListWidget>(window, CKestrelDlg::UserList);
