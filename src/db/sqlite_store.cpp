@@ -9,6 +9,7 @@
 #include "db/sqlite_values.h"
 #include "db/utf8_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <sqlite3.h>
@@ -72,6 +73,10 @@ bool readStoresUtf8(sqlite3* db) {
     const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(encoding.get(), 0));
     return name != nullptr && std::strcmp(name, "UTF-8") == 0;
 }
+
+// How much of a write transaction's changed pages the engine keeps in memory before it writes
+// them to the file ahead of the commit.
+constexpr std::int64_t kWriteCacheBytes = std::int64_t{64} << 20;
 
 // The rows read to choose the columns a set's open keeps with the keys (ColumnCache).
 constexpr int kSampledRows = 8;
@@ -184,8 +189,17 @@ class SqliteConnection final : public StoreConnection {
             sqlite3_exec(handle_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     }
 
-    // Waits up to the busy time-out for the write lock, as a lone delete would.
-    void beginWrite() override { executeSql(handle_.get(), "BEGIN IMMEDIATE"); }
+    /*
+    ** Waits up to the busy time-out for the write lock, as a lone delete would. The batch's
+    ** changed pages stay in memory up to kWriteCacheBytes: with the engine's default cache
+    ** (2 MB) a delete of every user spilled its pages to the file many times over, and every
+    ** spill synced the journal once more. A batch whose pages fit syncs it once, at commit.
+    */
+    void beginWrite() override {
+        if (!spillSet_)
+            spillSet_ = raiseSpillThreshold();
+        executeSql(handle_.get(), "BEGIN IMMEDIATE");
+    }
     bool inTransaction() override { return sqlite3_get_autocommit(handle_.get()) == 0; }
     bool commit() override {
         return sqlite3_exec(handle_.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -218,10 +232,26 @@ class SqliteConnection final : public StoreConnection {
     }
 
   private:
+    // Sets the spill threshold of beginWrite in pages of the file; false (the engine's default
+    // stays) when the page size cannot be read now, and the BEGIN that follows says why.
+    bool raiseSpillThreshold() {
+        sqlite3* db = handle_.get();
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &raw, nullptr) != SQLITE_OK)
+            return false;
+        const StatementPtr pageSize(raw);
+        if (sqlite3_step(raw) != SQLITE_ROW)
+            return false;
+        const std::int64_t bytes = std::max<std::int64_t>(sqlite3_column_int64(raw, 0), 512);
+        const std::string spill = "PRAGMA cache_spill=" + std::to_string(kWriteCacheBytes / bytes);
+        return sqlite3_exec(db, spill.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
     ConnectionPtr handle_;
     StatementPtr dataVersion_; // finalized before the connection closes (declared after it)
     bool storesUtf8_;
-    bool reading_ = false; // inside a read transaction of our own
+    bool reading_ = false;  // inside a read transaction of our own
+    bool spillSet_ = false; // the spill threshold of beginWrite is set
 };
 
 sqlite3* SqliteTableRows::db() const {
