@@ -14,6 +14,7 @@
 #include <map>
 #include <sqlite3.h>
 #include <string>
+#include <unordered_set>
 
 namespace kestrel {
 
@@ -113,6 +114,12 @@ class SqliteConnection;
 ** changed no row (its total change count, compared at every read). Once either moved, the
 ** values are dropped for good and the reads go to the file as above. The program never changes
 ** the schema; another connection's change to it moves data_version like any commit.
+**
+** Inside a write transaction of a delete batch no other connection can commit either. While
+** the file's data_version is the one the open read (compared once per transaction) and every
+** change of this connection since the open is a delete through this set, a row the set did
+** not delete is still there, and the check before each move needs no lookup. The keys asked
+** about are those keys() and insert() handed out, and an insert counts as a change.
 */
 class SqliteTableRows final : public TableRows {
   public:
@@ -136,6 +143,7 @@ class SqliteTableRows final : public TableRows {
     std::vector<std::u16string> shortColumns();
     const FieldValue* cachedValue(std::int64_t key, std::u16string_view column);
     bool cacheCurrent();
+    bool knownInWrite(std::int64_t key);
     sqlite3_stmt* readStatement(std::u16string_view column);
     sqlite3_stmt* cachedStatement(StatementPtr& slot, std::u16string_view sqlBeforeTable,
                                   std::u16string_view sqlAfterTable);
@@ -151,9 +159,16 @@ class SqliteTableRows final : public TableRows {
     StatementPtr exists_; // "SELECT 1 FROM <table> WHERE rowid=?", compiled on first use
     // The short columns the open read, and the file as it was then.
     ColumnCache cache_;
-    std::int64_t cacheDataVersion_ = 0;
-    std::int64_t cacheChanges_ = 0;
+    bool openRead_ = false; // the open read a row and noted the two below
+    std::int64_t openDataVersion_ = 0;
+    std::int64_t openChanges_ = 0;
     bool checkedInSnapshot_ = false; // data_version compared in the current read snapshot
+    // The rows this set deleted since the open and the changes those deletes made; whether
+    // data_version was found unchanged in the write transaction numbered checkedWrite_.
+    std::unordered_set<std::int64_t> removed_;
+    std::int64_t removedChanges_ = 0;
+    std::optional<std::uint64_t> checkedWrite_;
+    bool unchangedInWrite_ = false;
 };
 
 class SqliteConnection final : public StoreConnection {
@@ -172,6 +187,7 @@ class SqliteConnection final : public StoreConnection {
     ** transaction that is already running (a delete batch) the reads simply join it.
     */
     bool beginRead() override {
+        ++transactions_;
         if (sqlite3_get_autocommit(handle_.get()) == 0)
             return false;
         reading_ = sqlite3_exec(handle_.get(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -183,6 +199,7 @@ class SqliteConnection final : public StoreConnection {
     ** engine refuses is rolled back instead, which releases the lock just the same.
     */
     void endRead() override {
+        ++transactions_;
         reading_ = false;
         if (sqlite3_get_autocommit(handle_.get()) == 0 &&
             sqlite3_exec(handle_.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -196,15 +213,20 @@ class SqliteConnection final : public StoreConnection {
     ** spill synced the journal once more. A batch whose pages fit syncs it once, at commit.
     */
     void beginWrite() override {
+        ++transactions_;
         if (!spillSet_)
             spillSet_ = raiseSpillThreshold();
         executeSql(handle_.get(), "BEGIN IMMEDIATE");
     }
     bool inTransaction() override { return sqlite3_get_autocommit(handle_.get()) == 0; }
     bool commit() override {
+        ++transactions_;
         return sqlite3_exec(handle_.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
-    void rollback() override { sqlite3_exec(handle_.get(), "ROLLBACK", nullptr, nullptr, nullptr); }
+    void rollback() override {
+        ++transactions_;
+        sqlite3_exec(handle_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 
     void close() override {
         dataVersion_.reset(); // the engine closes no connection with a statement left
@@ -216,6 +238,8 @@ class SqliteConnection final : public StoreConnection {
     sqlite3* sqliteHandle() const override { return handle_.get(); }
     bool storesUtf8Text() const override { return storesUtf8_; }
     bool reading() const { return reading_; }
+    // Moves at every transaction this connection begins or ends through this interface.
+    std::uint64_t transactions() const { return transactions_; }
 
     /*
     ** The file's data_version: it moves whenever another connection commits to the file. Read
@@ -252,6 +276,7 @@ class SqliteConnection final : public StoreConnection {
     bool storesUtf8_;
     bool reading_ = false;  // inside a read transaction of our own
     bool spillSet_ = false; // the spill threshold of beginWrite is set
+    std::uint64_t transactions_ = 0;
 };
 
 sqlite3* SqliteTableRows::db() const {
@@ -265,6 +290,11 @@ sqlite3* SqliteTableRows::db() const {
 */
 std::vector<std::int64_t> SqliteTableRows::keys() {
     cache_.clear();
+    openRead_ = false;
+    removed_.clear();
+    removedChanges_ = 0;
+    checkedWrite_.reset();
+    unchangedInWrite_ = false;
     std::vector<std::u16string> columns;
     if (sqlite3_txn_state(db(), nullptr) != SQLITE_TXN_WRITE)
         columns = shortColumns();
@@ -279,11 +309,13 @@ std::vector<std::int64_t> SqliteTableRows::keys() {
     std::vector<std::int64_t> keys;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        if (keys.empty() && count > 0) {
+        if (keys.empty()) {
             // The statement holds the read lock now: this is the file the pass reads.
-            cacheDataVersion_ = connection_.dataVersion();
-            cacheChanges_ = sqlite3_total_changes64(db());
-            cache_.start(std::move(columns));
+            openDataVersion_ = connection_.dataVersion();
+            openChanges_ = sqlite3_total_changes64(db());
+            openRead_ = true;
+            if (count > 0)
+                cache_.start(std::move(columns));
         }
         const std::int64_t key = sqlite3_column_int64(statement, 0);
         keys.push_back(key);
@@ -296,8 +328,12 @@ std::vector<std::int64_t> SqliteTableRows::keys() {
     }
     if (rc != SQLITE_DONE) {
         cache_.clear();
+        openRead_ = false;
         throwEngineError(db());
     }
+    // Inside a write transaction the open may read what could still be rolled back.
+    if (sqlite3_txn_state(db(), nullptr) == SQLITE_TXN_WRITE)
+        openRead_ = false;
     cache_.finish();
     checkedInSnapshot_ = false;
     return keys;
@@ -344,12 +380,12 @@ std::vector<std::u16string> SqliteTableRows::shortColumns() {
 bool SqliteTableRows::cacheCurrent() {
     if (cache_.empty())
         return false;
-    if (sqlite3_total_changes64(db()) != cacheChanges_) {
+    if (sqlite3_total_changes64(db()) != openChanges_) {
         cache_.clear();
         return false;
     }
     if (!checkedInSnapshot_) {
-        if (connection_.dataVersion() != cacheDataVersion_) {
+        if (connection_.dataVersion() != openDataVersion_) {
             cache_.clear();
             return false;
         }
@@ -379,7 +415,25 @@ std::optional<FieldValue> SqliteTableRows::read(std::int64_t key, std::u16string
     throwEngineError(db());
 }
 
+/*
+** Whether the row with key, one of the set's, is known to be there without a lookup: inside a
+** write transaction, the file as the open read it but for this set's own deletes, and key not
+** one of them (a delete undone by a rollback is looked up).
+*/
+bool SqliteTableRows::knownInWrite(std::int64_t key) {
+    if (!openRead_ || sqlite3_txn_state(db(), nullptr) != SQLITE_TXN_WRITE ||
+        sqlite3_total_changes64(db()) != openChanges_ + removedChanges_ || removed_.count(key) > 0)
+        return false;
+    if (checkedWrite_ != connection_.transactions()) {
+        unchangedInWrite_ = connection_.dataVersion() == openDataVersion_;
+        checkedWrite_ = connection_.transactions();
+    }
+    return unchangedInWrite_;
+}
+
 bool SqliteTableRows::exists(std::int64_t key) {
+    if (knownInWrite(key))
+        return true;
     if (connection_.reading()) {
         if (cacheCurrent() && cache_.holds(key))
             return true;
@@ -404,6 +458,10 @@ void SqliteTableRows::remove(std::int64_t key) {
     sqlite3_bind_int64(remove, 1, key);
     if (sqlite3_step(remove) != SQLITE_DONE)
         throwEngineError(db());
+    if (const int changes = sqlite3_changes(db()); changes > 0 && openRead_) {
+        removed_.insert(key);
+        removedChanges_ += changes;
+    }
 }
 
 std::int64_t SqliteTableRows::insert(const ColumnValues& values) {

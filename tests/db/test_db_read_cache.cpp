@@ -6,6 +6,7 @@
 #include "db/conversion_error.h"
 #include "db/database.h"
 #include "db/database_error.h"
+#include "db/delete_batch.h"
 #include "db/field_text.h"
 #include "db/read_snapshot.h"
 #include "db/recordset.h"
@@ -109,6 +110,9 @@ class ReadCacheTest : public QObject {
     void columnNamesResolveAsTheEngineResolvesThem();
     void aLongValueLaterInTheTableIsReadWhole();
     void fillAfterAnotherCommitReadsTheFile();
+    void batchSkipsARowAnotherConnectionDeletedBeforeIt();
+    void batchSkipsARowThisConnectionDeletedInsideIt();
+    void laterBatchSkipsARowDeletedBetweenTheBatches();
     void cacheKeepsShortColumnsOnly();
     void cacheFindsByKeyInAnyOrder();
 };
@@ -235,6 +239,67 @@ void ReadCacheTest::fillAfterAnotherCommitReadsTheFile() {
         QCOMPARE(shown, otherCommits ? (QStringList{"a", "b", interrupted})
                                      : (QStringList{"a", "b", "c", "d"}));
     }
+}
+
+/*
+** The moves of a delete batch land only on rows that are there, however the others went: the
+** check before each move needs no lookup only while nothing but the batch changed the file.
+*/
+void ReadCacheTest::batchSkipsARowAnotherConnectionDeletedBeforeIt() {
+    ScannerFixture fixture;
+    fixture.exec(QStringLiteral("INSERT INTO USER VALUES ('a','t'),('b','t'),('c','t'),('d','t')"));
+    OpenFile file(fixture);
+    Recordset& set = file.set();
+    fixture.exec(QStringLiteral("DELETE FROM USER WHERE 用户名='b'"));
+    DeleteBatch batch(set);
+    set.MoveFirst();
+    set.Delete(); // a; the batch's write transaction begins
+    set.MoveNext();
+    QCOMPARE(qs(readFieldText(set, u"用户名")), QStringLiteral("c"));
+    set.Delete();
+    set.MoveNext();
+    QCOMPARE(qs(readFieldText(set, u"用户名")), QStringLiteral("d"));
+    batch.commit();
+    QCOMPARE(set.liveRowCount(), 1);
+}
+
+void ReadCacheTest::batchSkipsARowThisConnectionDeletedInsideIt() {
+    ScannerFixture fixture;
+    fixture.exec(QStringLiteral("INSERT INTO USER VALUES ('a','t'),('b','t'),('c','t')"));
+    OpenFile file(fixture);
+    Recordset& set = file.set();
+    DeleteBatch batch(set);
+    set.MoveFirst();
+    set.Delete();
+    file.exec("DELETE FROM USER WHERE 用户名='b'"); // inside the batch's transaction
+    set.MoveNext();
+    QCOMPARE(qs(readFieldText(set, u"用户名")), QStringLiteral("c"));
+    batch.commit();
+}
+
+void ReadCacheTest::laterBatchSkipsARowDeletedBetweenTheBatches() {
+    ScannerFixture fixture;
+    fixture.exec(QStringLiteral(
+        "INSERT INTO USER VALUES ('a','t'),('b','t'),('c','t'),('d','t'),('e','t')"));
+    OpenFile file(fixture);
+    Recordset& set = file.set();
+    {
+        DeleteBatch first(set);
+        set.MoveFirst();
+        set.Delete();
+        set.MoveNext();
+        QCOMPARE(qs(readFieldText(set, u"用户名")), QStringLiteral("b"));
+        first.commit();
+    }
+    fixture.exec(QStringLiteral("DELETE FROM USER WHERE 用户名='c'"));
+    DeleteBatch second(set);
+    set.MoveFirst();
+    QCOMPARE(qs(readFieldText(set, u"用户名")), QStringLiteral("b"));
+    set.Delete();
+    set.MoveNext();
+    QCOMPARE(qs(readFieldText(set, u"用户名")), QStringLiteral("d"));
+    second.commit();
+    QCOMPARE(set.liveRowCount(), 2);
 }
 
 // The cache itself: a long value or bytes too long drop their column, short ones stay.
