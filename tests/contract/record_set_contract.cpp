@@ -9,6 +9,7 @@
 #include "db/database_error.h"
 #include "db/delete_batch.h"
 #include "db/field_text.h"
+#include "db/read_snapshot.h"
 #include "db/recordset.h"
 #include "db/scanner_store.h"
 
@@ -46,6 +47,21 @@ Recordset& standOnSecondOfThree(ContractFixture& fixture) {
     set.MoveNext();
     REQUIRE(readFieldText(set, kNameColumn) == u"b");
     return set;
+}
+
+// The list fill's loop inside a read snapshot, as the main window runs it.
+Rows fillNames(Database& database, Recordset& set) {
+    const ReadSnapshot snapshot(database);
+    return scanNames(set);
+}
+
+// The template column of every row of set, read inside one read snapshot.
+Rows fillTemplates(Database& database, Recordset& set) {
+    const ReadSnapshot snapshot(database);
+    Rows templates;
+    for (set.MoveFirst(); !set.IsEOF(); set.MoveNext())
+        templates.push_back(readFieldText(set, kTemplateColumn));
+    return templates;
 }
 
 } // namespace
@@ -249,4 +265,70 @@ TEST_CASE("a positioned change on a row changed underneath only where the set di
     fixture.other().exec(u"UPDATE [USER] SET [指纹信息] = 'elsewhere' WHERE [用户名] = 'b'");
     set.Delete();
     CHECK(fixture.userNames() == Rows{u"a", u"c"});
+}
+
+/*
+** The reads of a fill inside a read snapshot see every commit another connection made before
+** the snapshot began: right after Open, between two fills, and between two snapshots whose
+** first read was of another column.
+*/
+TEST_CASE("a fill in a read snapshot reads what another connection committed before it") {
+    ContractFixture fixture;
+    fixture.addUsers(kFiveUsers);
+    Database& database = fixture.database();
+    Recordset& set = fixture.openSet(kUserStatement);
+    fixture.other().exec(u"UPDATE [USER] SET [用户名] = 'A' WHERE [用户名] = 'a'");
+    CHECK(fillNames(database, set) == Rows{u"A", u"b", u"c", u"d", u"e"});
+
+    fixture.other().exec(u"UPDATE [USER] SET [用户名] = 'B' WHERE [用户名] = 'b'");
+    fixture.other().exec(u"DELETE FROM [USER] WHERE [用户名] = 'd'");
+    fixture.addUsers({u"f"}); // after Open: not a row of the set
+    CHECK(fillNames(database, set) == Rows{u"A", u"B", u"c", u"e"});
+
+    CHECK(fillTemplates(database, set) == Rows{u"t-a", u"t-b", u"t-c", u"t-e"});
+    fixture.other().exec(
+        u"UPDATE [USER] SET [用户名] = 'C', [指纹信息] = 'T' WHERE [用户名] = 'c'");
+    CHECK(fillNames(database, set) == Rows{u"A", u"B", u"C", u"e"});
+    CHECK(fillTemplates(database, set) == Rows{u"t-a", u"t-b", u"T", u"t-e"});
+}
+
+// The same when the change comes through another record set of the same database.
+TEST_CASE("a fill in a read snapshot reads what this database wrote through another set") {
+    ContractFixture fixture;
+    fixture.addUsers(kFiveUsers);
+    Database& database = fixture.database();
+    Recordset& listed = fixture.openSet(kUserStatement);
+    Recordset& writer = fixture.openSet(kUserStatement);
+    CHECK(fillNames(database, listed) == kFiveUsers);
+
+    writer.MoveFirst();
+    writer.Move(1);
+    writer.Edit();
+    writer.SetFieldValue(kNameColumn, u"ours");
+    writer.Update();
+    CHECK(fillNames(database, listed) == Rows{u"a", u"ours", u"c", u"d", u"e"});
+
+    writer.MoveFirst();
+    writer.Move(3);
+    writer.Delete();
+    CHECK(fillNames(database, listed) == Rows{u"a", u"ours", u"c", u"e"});
+
+    // Both sets opened after the change read it too.
+    Recordset& later = fixture.openSet(kUserStatement);
+    CHECK(fillNames(database, later) == Rows{u"a", u"ours", u"c", u"e"});
+}
+
+// A null name reads as the empty text, in a read snapshot and outside; a name given to it
+// later reads as that name.
+TEST_CASE("a null name reads as the empty text inside a read snapshot and outside") {
+    ContractFixture fixture;
+    fixture.addUsers({u"a"});
+    fixture.other().exec(u"INSERT INTO [USER]([用户名], [指纹信息]) VALUES (NULL, 't-null')");
+    fixture.addUsers({u"c"});
+    Database& database = fixture.database();
+    Recordset& set = fixture.openSet(kUserStatement);
+    CHECK(fillNames(database, set) == Rows{u"a", u"", u"c"});
+    CHECK(scanNames(set) == Rows{u"a", u"", u"c"});
+    fixture.other().exec(u"UPDATE [USER] SET [用户名] = 'b' WHERE [用户名] IS NULL");
+    CHECK(fillNames(database, set) == Rows{u"a", u"b", u"c"});
 }
