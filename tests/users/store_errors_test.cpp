@@ -248,6 +248,10 @@ TEST_CASE("a store error part-way through the list fill keeps the items read bef
                 CHECK(opened);
                 if (!opened)
                     return;
+                // Another program's commit after the open sends the fill to the file, where the
+                // interruption reaches it: names the open read stand in for the file only while
+                // nothing changed it.
+                folder.exec("UPDATE Login SET 密码 = 密码 || '.'");
                 {
                     const InterruptAfterRows interrupt(folder.store.database.handle(),
                                                        c.failingRow);
