@@ -343,4 +343,4 @@ void BatchesTest::refusedCommitRedoesTheDeletesOneByOne() {
 }
 
 QTEST_GUILESS_MAIN(BatchesTest)
-#include "test_db_batches.moc"
+#include "batches_test.moc"

@@ -64,4 +64,4 @@ void LocationTest::databasePathIn() {
 }
 
 QTEST_GUILESS_MAIN(LocationTest)
-#include "test_db_location.moc"
+#include "location_test.moc"

@@ -379,4 +379,4 @@ void RecordsetTest::statementForms() {
 }
 
 QTEST_GUILESS_MAIN(RecordsetTest)
-#include "test_db_recordset.moc"
+#include "recordset_test.moc"

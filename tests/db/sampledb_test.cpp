@@ -151,4 +151,4 @@ void SampleDatabaseTest::commandRefusesAnExistingFile() {
 }
 
 QTEST_GUILESS_MAIN(SampleDatabaseTest)
-#include "test_db_sampledb.moc"
+#include "sampledb_test.moc"

@@ -188,4 +188,4 @@ class TestErrorDescriptions : public QObject {
 };
 
 QTEST_GUILESS_MAIN(TestErrorDescriptions)
-#include "test_db_error_descriptions.moc"
+#include "error_descriptions_test.moc"

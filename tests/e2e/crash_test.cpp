@@ -287,4 +287,4 @@ class TestE2eCrash : public QObject {
 };
 
 KESTREL_GUI_TEST_MAIN(TestE2eCrash)
-#include "test_e2e_crash.moc"
+#include "crash_test.moc"

@@ -247,4 +247,4 @@ void OpenTest::readOnlyRefusesWrites() {
 }
 
 QTEST_GUILESS_MAIN(OpenTest)
-#include "test_db_open.moc"
+#include "open_test.moc"

@@ -330,4 +330,4 @@ void ScannerAccessTest::loginDialogsUseTheirOwnFlag() {
 }
 
 QTEST_GUILESS_MAIN(ScannerAccessTest)
-#include "test_db_scanner_access.moc"
+#include "scanner_access_test.moc"

@@ -328,4 +328,4 @@ class TestE2eConcurrent : public QObject {
 };
 
 KESTREL_GUI_TEST_MAIN(TestE2eConcurrent)
-#include "test_e2e_concurrent.moc"
+#include "concurrent_test.moc"

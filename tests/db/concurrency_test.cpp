@@ -246,4 +246,4 @@ void ConcurrencyTest::lockPastTheTimeoutRaises() {
 }
 
 QTEST_GUILESS_MAIN(ConcurrencyTest)
-#include "test_db_concurrency.moc"
+#include "concurrency_test.moc"

@@ -182,4 +182,4 @@ void TemplateTextTest::decoderRejectsMalformedTexts() {
 }
 
 QTEST_GUILESS_MAIN(TemplateTextTest)
-#include "test_db_template_text.moc"
+#include "template_text_test.moc"

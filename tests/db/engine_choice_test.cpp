@@ -163,4 +163,4 @@ void EngineChoiceTest::firstBytesChooseTheEngine() {
 }
 
 QTEST_GUILESS_MAIN(EngineChoiceTest)
-#include "test_db_engine_choice.moc"
+#include "engine_choice_test.moc"

@@ -161,4 +161,4 @@ class TestWindowFlow : public QObject {
 };
 
 KESTREL_GUI_TEST_MAIN(TestWindowFlow)
-#include "test_window_flow.moc"
+#include "window_flow_test.moc"

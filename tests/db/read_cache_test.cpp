@@ -360,4 +360,4 @@ void ReadCacheTest::cacheFindsByKeyInAnyOrder() {
 }
 
 QTEST_GUILESS_MAIN(ReadCacheTest)
-#include "test_db_read_cache.moc"
+#include "read_cache_test.moc"

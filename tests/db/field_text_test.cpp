@@ -90,4 +90,4 @@ void FieldTextTest::conversionMessage() {
 }
 
 QTEST_GUILESS_MAIN(FieldTextTest)
-#include "test_db_field_text.moc"
+#include "field_text_test.moc"

@@ -104,4 +104,4 @@ class Utf8TextTest : public QObject {
 };
 
 QTEST_GUILESS_MAIN(Utf8TextTest)
-#include "test_db_utf8_text.moc"
+#include "utf8_text_test.moc"
