@@ -83,10 +83,8 @@ int countUsers(const QString& path) {
     return rows;
 }
 
-/*
-** The copy is flushed to the disk before anything is timed: otherwise the first sync of a
-** measured commit would also write the whole freshly copied file.
-*/
+// The copy is flushed to the disk before anything is timed: otherwise the first sync of a
+// measured commit would also write the whole freshly copied file.
 void copyDatabase(const QString& source, const QString& target) {
     QFile::remove(target);
     if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target))

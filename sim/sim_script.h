@@ -1,6 +1,7 @@
 #pragma once
 // The script the simulated reader plays: what the drive answers and how the simulated user and
-// module behave during an enrolment. Its text form is described in the README, "The simulated reader".
+// module behave during an enrolment. Its text form is described in the README, "The simulated
+// reader".
 #include <array>
 #include <cstdint>
 #include <string>

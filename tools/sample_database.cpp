@@ -39,10 +39,8 @@ void insertRow(sqlite3* db, std::u16string_view sql,
         throwEngineError(db);
 }
 
-/*
-** Creates the file and fills it in one transaction. DatabaseError with the engine text; the
-** caller removes the file then.
-*/
+// Creates the file and fills it in one transaction. DatabaseError with the engine text; the
+// caller removes the file then.
 void createAndFill(std::u16string_view path) {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(toUtf8(path).c_str(), &raw,
@@ -68,10 +66,8 @@ void setError(std::u16string* error, std::u16string text) {
 
 } // namespace
 
-/*
-** Refuses an existing path (a dangling link too), makes the parent folders, then writes the
-** database. Any failure after the file came into being removes it again.
-*/
+// Refuses an existing path (a dangling link too), makes the parent folders, then writes the
+// database. Any failure after the file came into being removes it again.
 bool writeSampleDatabase(std::u16string_view path, std::u16string* error) {
     if (path.empty()) {
         setError(error, u"no path given");

@@ -46,8 +46,7 @@ LoginMatch matchEveryLoginRow(Recordset& set, std::u16string_view name,
     return LoginMatch::AllMatch;
 }
 
-LoginMatch matchFirstPassword(Recordset& set, std::u16string_view password,
-                              const CDialog* owner) {
+LoginMatch matchFirstPassword(Recordset& set, std::u16string_view password, const CDialog* owner) {
     if (set.IsBOF())
         return LoginMatch::NoRows;
     set.MoveFirst();

@@ -16,7 +16,6 @@ LoginMatch matchEveryLoginRow(Recordset& set, std::u16string_view name,
                               std::u16string_view password, const CDialog* owner);
 
 // Contract: set is open over table Login. Compares the first row's password only.
-LoginMatch matchFirstPassword(Recordset& set, std::u16string_view password,
-                              const CDialog* owner);
+LoginMatch matchFirstPassword(Recordset& set, std::u16string_view password, const CDialog* owner);
 
 } // namespace kestrel

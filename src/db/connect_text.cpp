@@ -35,11 +35,9 @@ bool equalsIgnoringAsciiCase(std::u16string_view text, std::u16string_view lower
 
 } // namespace
 
-/*
-** Accepts "" and ";k=v;k=v..." where every non-empty segment has a non-empty key before its
-** first '='. Anything else is refused rather than guessed at: a connect text that is not
-** understood should fail at Open, not be half used.
-*/
+// Accepts "" and ";k=v;k=v..." where every non-empty segment has a non-empty key before its
+// first '='. Anything else is refused rather than guessed at: a connect text that is not
+// understood should fail at Open, not be half used.
 ConnectText parseConnectText(std::u16string_view connect) {
     ConnectText result;
     if (connect.empty())

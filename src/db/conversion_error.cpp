@@ -22,11 +22,9 @@ constexpr KnownCode kKnownCodes[] = {
 
 } // namespace
 
-/*
-** The table's text for a known code. Otherwise the two fallbacks: codes 0x80040201 to
-** 0x8004FFFF are numbered from their low 16 bits less 0x200 ("IDispatch error #1" for
-** 0x80040201); every other code is shown in upper-case hexadecimal without padding.
-*/
+// The table's text for a known code. Otherwise the two fallbacks: codes 0x80040201 to
+// 0x8004FFFF are numbered from their low 16 bits less 0x200 ("IDispatch error #1" for
+// 0x80040201); every other code is shown in upper-case hexadecimal without padding.
 std::u16string conversionMessage(std::uint32_t code) {
     for (const KnownCode& known : kKnownCodes) {
         if (known.code == code)

@@ -21,10 +21,8 @@ Database::~Database() {
     }
 }
 
-/*
-** The connect text is checked first, then the file's format, then the engine opens it; on
-** any failure the object stays closed.
-*/
+// The connect text is checked first, then the file's format, then the engine opens it; on
+// any failure the object stays closed.
 void Database::Open(std::u16string_view path, bool exclusive, bool readOnly,
                     std::u16string_view connect) {
     if (connection_ != nullptr)
@@ -36,11 +34,9 @@ void Database::Open(std::u16string_view path, bool exclusive, bool readOnly,
     password_ = std::move(parsed.password);
 }
 
-/*
-** Closes the record sets first (they let go of their statements, which the engine needs
-** before it lets the connection go), then the connection. If the engine still refuses, the
-** error is raised and the object stays open.
-*/
+// Closes the record sets first (they let go of their statements, which the engine needs
+// before it lets the connection go), then the connection. If the engine still refuses, the
+// error is raised and the object stays open.
 void Database::Close() {
     if (connection_ == nullptr)
         return;

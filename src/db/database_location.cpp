@@ -41,11 +41,9 @@ void setCommonDataFolderLookup(DataFolderLookup lookup) {
     replacedLookup() = std::move(lookup);
 }
 
-/*
-** The folder and the fixed suffix, joined by exactly one separator: one trailing separator of
-** the folder is dropped, nothing else of it is changed (the length check of the caller counts
-** this exact text).
-*/
+// The folder and the fixed suffix, joined by exactly one separator: one trailing separator of
+// the folder is dropped, nothing else of it is changed (the length check of the caller counts
+// this exact text).
 std::u16string databasePathIn(std::u16string_view folder) {
     std::u16string path(folder);
     if (!path.empty() && (path.back() == u'/' || path.back() == kSeparator))

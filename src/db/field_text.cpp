@@ -25,11 +25,9 @@ template <class Number> std::u16string numberText(Number value) {
 
 } // namespace
 
-/*
-** null -> "" (it never repeats an earlier value); text -> itself, unchanged; integer -> its
-** decimal text; real -> the shortest text that reads back as the same number; raw bytes ->
-** ConversionError(kTypeMismatchCode).
-*/
+// null -> "" (it never repeats an earlier value); text -> itself, unchanged; integer -> its
+// decimal text; real -> the shortest text that reads back as the same number; raw bytes ->
+// ConversionError(kTypeMismatchCode).
 std::u16string fieldText(const FieldValue& value) {
     return std::visit(
         [](const auto& v) -> std::u16string {

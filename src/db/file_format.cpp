@@ -50,10 +50,8 @@ FileFormat fileFormatOf(std::span<const std::uint8_t> head) {
     return FileFormat::Unknown;
 }
 
-/*
-** A folder opens as a stream on some systems and reads nothing; it is refused by name first so
-** that it is reported as a file that cannot be opened, like a missing one.
-*/
+// A folder opens as a stream on some systems and reads nothing; it is refused by name first so
+// that it is reported as a file that cannot be opened, like a missing one.
 FileFormat readFileFormat(std::u16string_view path) {
     const std::filesystem::path file{std::u16string(path)};
     std::error_code error;

@@ -55,12 +55,10 @@ Recordset::~Recordset() {
     Close();
 }
 
-/*
-** Reads the keys of every row of the statement's table in the engine's order and stands on
-** the first. Only a dynaset (type 2) with options 0 over "Select * from <table>" is
-** supported; the set must be closed and its database open. A missing table raises the
-** engine's text.
-*/
+// Reads the keys of every row of the statement's table in the engine's order and stands on
+// the first. Only a dynaset (type 2) with options 0 over "Select * from <table>" is
+// supported; the set must be closed and its database open. A missing table raises the
+// engine's text.
 void Recordset::Open(int type, std::u16string_view statement, int options) {
     if (IsOpen())
         throw misuse(u"record set is already open");
@@ -78,10 +76,8 @@ void Recordset::Open(int type, std::u16string_view statement, int options) {
     database_.attach(this);
 }
 
-/*
-** Ends the set: compiled reads are finalized and a row being added or edited is dropped.
-** Closing a closed set does nothing. Never fails.
-*/
+// Ends the set: compiled reads are finalized and a row being added or edited is dropped.
+// Closing a closed set does nothing. Never fails.
 void Recordset::Close() {
     if (!IsOpen())
         return;
@@ -107,10 +103,8 @@ bool Recordset::IsEOF() const {
     return state_->keys.isEOF();
 }
 
-/*
-** The moves end a row being added or edited without writing it. Moving where there is no
-** row to move from raises DatabaseError.
-*/
+// The moves end a row being added or edited without writing it. Moving where there is no
+// row to move from raises DatabaseError.
 void Recordset::MoveFirst() {
     requireOpen();
     state_->pending = Pending::None;
@@ -131,11 +125,9 @@ void Recordset::Move(std::int32_t rows) {
     skipRowsGoneElsewhere();
 }
 
-/*
-** A row that another connection deleted since Open is skipped like a row deleted through this
-** set: a move never lands on a row that is gone, so a scan by the scanner's software's side
-** of the file reads only rows that are there. Landing past the last row is the end as usual.
-*/
+// A row that another connection deleted since Open is skipped like a row deleted through this
+// set: a move never lands on a row that is gone, so a scan by the scanner's software's side
+// of the file reads only rows that are there. Landing past the last row is the end as usual.
 void Recordset::skipRowsGoneElsewhere() {
     while (const std::optional<std::int64_t> key = state_->keys.currentKey()) {
         if (state_->rows->exists(*key))
@@ -145,12 +137,10 @@ void Recordset::skipRowsGoneElsewhere() {
     }
 }
 
-/*
-** Fetches the current row's column by its key, so a value another connection changed since
-** Open is seen. DatabaseError without a current row, for a column the table lacks (engine
-** text), or when another connection deleted the row. Inside a read snapshot the same value
-** may come from a cursor the engine steps through the table.
-*/
+// Fetches the current row's column by its key, so a value another connection changed since
+// Open is seen. DatabaseError without a current row, for a column the table lacks (engine
+// text), or when another connection deleted the row. Inside a read snapshot the same value
+// may come from a cursor the engine steps through the table.
 FieldValue Recordset::GetFieldValue(std::u16string_view column) {
     requireOpen();
     const std::optional<std::int64_t> key = state_->keys.currentKey();
@@ -162,11 +152,9 @@ FieldValue Recordset::GetFieldValue(std::u16string_view column) {
     return std::move(*value);
 }
 
-/*
-** Records a column of the row being added or edited; nothing is written before Update. A
-** column the table lacks raises the engine's text here already, as does a call without
-** AddNew or Edit.
-*/
+// Records a column of the row being added or edited; nothing is written before Update. A
+// column the table lacks raises the engine's text here already, as does a call without
+// AddNew or Edit.
 void Recordset::SetFieldValue(std::u16string_view column, std::u16string_view text) {
     requireOpen();
     if (state_->pending == Pending::None)
@@ -197,12 +185,10 @@ void Recordset::Edit() {
     state_->values.clear();
 }
 
-/*
-** Writes the row begun by AddNew or Edit in one statement, so a failure leaves the table as
-** it was (never a name without its template). An added row's key goes to the end of the set;
-** the current row stays the one before AddNew. An edit whose row another connection deleted
-** raises. On failure the row being added or edited is kept, so Update may be tried again.
-*/
+// Writes the row begun by AddNew or Edit in one statement, so a failure leaves the table as
+// it was (never a name without its template). An added row's key goes to the end of the set;
+// the current row stays the one before AddNew. An edit whose row another connection deleted
+// raises. On failure the row being added or edited is kept, so Update may be tried again.
 void Recordset::Update() {
     requireOpen();
     if (state_->pending == Pending::None)
@@ -220,14 +206,12 @@ void Recordset::Update() {
     state_->values.clear();
 }
 
-/*
-** Deletes the current row from the table and marks its key deleted; the position stays until
-** the next move. A row another connection already deleted is simply marked: it is gone either
-** way. DatabaseError without a current row or when the engine fails. Outside a batch the
-** delete is its own transaction; inside one, the first delete begins the batch's transaction
-** (waiting up to the busy time-out for the write lock, as a lone delete would), and a failing
-** delete first makes the batch's earlier deletes permanent, then raises.
-*/
+// Deletes the current row from the table and marks its key deleted; the position stays until
+// the next move. A row another connection already deleted is simply marked: it is gone either
+// way. DatabaseError without a current row or when the engine fails. Outside a batch the
+// delete is its own transaction; inside one, the first delete begins the batch's transaction
+// (waiting up to the busy time-out for the write lock, as a lone delete would), and a failing
+// delete first makes the batch's earlier deletes permanent, then raises.
 void Recordset::Delete() {
     requireOpen();
     const std::optional<std::int64_t> key = state_->keys.currentKey();
@@ -279,13 +263,11 @@ void Recordset::releaseReads() {
         state_->rows->releaseReads();
 }
 
-/*
-** Makes the batch's deletes permanent and ends its transaction; true when every one of them
-** lasted (also when no transaction was begun). If the engine undid the transaction itself, or
-** refuses the commit, each delete is done again on its own, in order, exactly as it would have
-** been without a batch; at the first that fails, that row and every later one take their
-** marks back, and its failure is the result.
-*/
+// Makes the batch's deletes permanent and ends its transaction; true when every one of them
+// lasted (also when no transaction was begun). If the engine undid the transaction itself, or
+// refuses the commit, each delete is done again on its own, in order, exactly as it would have
+// been without a batch; at the first that fails, that row and every later one take their
+// marks back, and its failure is the result.
 std::optional<DatabaseError> Recordset::settleDeletes() {
     if (!state_->batchBegun)
         return std::nullopt;

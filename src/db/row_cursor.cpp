@@ -19,11 +19,11 @@ std::optional<FieldValue> RowCursor::read(sqlite3* db, std::u16string_view quote
                                           bool storedAsUtf8) {
     if (statement_ == nullptr || column != column_) {
         clear();
-        statement_ = prepareStatement(db,
-                                      u"SELECT rowid, " + quoteIdentifier(column) + u" FROM " +
-                                          std::u16string(quotedTable) +
-                                          u" WHERE rowid>=? ORDER BY rowid",
-                                      true);
+        statement_ =
+            prepareStatement(db,
+                             u"SELECT rowid, " + quoteIdentifier(column) + u" FROM " +
+                                 std::u16string(quotedTable) + u" WHERE rowid>=? ORDER BY rowid",
+                             true);
         column_ = column;
     }
     if (!locate(db, key))
@@ -37,10 +37,8 @@ std::optional<bool> RowCursor::exists(sqlite3* db, std::int64_t key) {
     return locate(db, key);
 }
 
-/*
-** Keys come in rowid order during a list fill, so the statement usually stands just before the
-** wanted row: step to it. A key behind the statement, or far ahead, is looked up afresh.
-*/
+// Keys come in rowid order during a list fill, so the statement usually stands just before the
+// wanted row: step to it. A key behind the statement, or far ahead, is looked up afresh.
 bool RowCursor::locate(sqlite3* db, std::int64_t key) {
     if (onRow_ && rowid_ == key)
         return true;

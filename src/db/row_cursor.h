@@ -19,8 +19,7 @@ class RowCursor {
     // DatabaseError with the engine's text when the read cannot be compiled or run.
     // storedAsUtf8 as for columnValue.
     std::optional<FieldValue> read(sqlite3* db, std::u16string_view quotedTable,
-                                   std::u16string_view column, std::int64_t key,
-                                   bool storedAsUtf8);
+                                   std::u16string_view column, std::int64_t key, bool storedAsUtf8);
     // Whether the row with rowid key exists, answered by the statement of the last read (so a
     // scan's check costs the step its read would take anyway); nullopt before any read.
     std::optional<bool> exists(sqlite3* db, std::int64_t key);

@@ -37,10 +37,8 @@ bool RowKeys::first() {
     return false;
 }
 
-/*
-** Steps one position at a time, counting only rows not deleted, and stops at either end, so
-** a huge n costs no more than the set's size; without deleted rows it jumps.
-*/
+// Steps one position at a time, counting only rows not deleted, and stops at either end, so
+// a huge n costs no more than the set's size; without deleted rows it jumps.
 bool RowKeys::move(std::int64_t n) {
     const bool onRow = position_ >= 0 && position_ < size();
     if ((n >= 0 && position_ >= size()) || (n <= 0 && position_ < 0) || (n == 0 && !onRow))

@@ -24,13 +24,11 @@ ScannerAccess::ScannerAccess(ScannerStore& store, FailureReport reportFailure,
     : store_(store), reportFailure_(std::move(reportFailure)),
       reportTableFailure_(std::move(reportTableFailure)) {}
 
-/*
-** Returns 1 when the database is open afterwards. Refuses (0) while the flag is set and
-** does nothing (1) when it is open already. A failed folder lookup returns 0 with no message
-** and the flag clear, so the next call tries again. A path longer than kMaxDatabasePath
-** (so that it fits a 260-unit path buffer with its terminator) counts as a file that cannot
-** be opened: like a failed Open it is reported, sets the flag and returns 0.
-*/
+// Returns 1 when the database is open afterwards. Refuses (0) while the flag is set and
+// does nothing (1) when it is open already. A failed folder lookup returns 0 with no message
+// and the flag clear, so the next call tries again. A path longer than kMaxDatabasePath
+// (so that it fits a 260-unit path buffer with its terminator) counts as a file that cannot
+// be opened: like a failed Open it is reported, sets the flag and returns 0.
 int ScannerAccess::OpenDatabase() {
     if (databaseFailed)
         return 0;
@@ -50,11 +48,9 @@ int ScannerAccess::OpenDatabase() {
     }
 }
 
-/*
-** Returns 1 when the database is closed afterwards (its record sets closed first). Refuses
-** (0) while the flag is set, leaving the database as it is. A failed close is reported, sets
-** the flag and returns 0.
-*/
+// Returns 1 when the database is closed afterwards (its record sets closed first). Refuses
+// (0) while the flag is set, leaving the database as it is. A failed close is reported, sets
+// the flag and returns 0.
 int ScannerAccess::CloseDatabase() {
     if (databaseFailed)
         return 0;
@@ -91,13 +87,11 @@ int ScannerAccess::CloseSwitchTable() {
     return closeRecordset(store_.switchSet, databaseFailed, reportTableFailure_);
 }
 
-/*
-** Returns 1 when set is open afterwards. Refuses (0) while failed is set. An open set is left
-** as it is (the statement is not run again: its rows, additions, deletions and position
-** stay). A store failure (a missing table, say) sets failed, shows the error's description
-** through report when one is given and returns 0; the flag keeps the rest of the action from
-** reporting again.
-*/
+// Returns 1 when set is open afterwards. Refuses (0) while failed is set. An open set is left
+// as it is (the statement is not run again: its rows, additions, deletions and position
+// stay). A store failure (a missing table, say) sets failed, shows the error's description
+// through report when one is given and returns 0; the flag keeps the rest of the action from
+// reporting again.
 int openRecordset(Recordset& set, bool& failed, std::u16string_view statement,
                   const FailureReport& report) {
     if (failed)
@@ -114,11 +108,9 @@ int openRecordset(Recordset& set, bool& failed, std::u16string_view statement,
     }
 }
 
-/*
-** Returns 1 when set is closed afterwards. Refuses (0) while failed is set, leaving the set
-** open if it was. A store failure sets failed, shows the error's description through report
-** when one is given and returns 0.
-*/
+// Returns 1 when set is closed afterwards. Refuses (0) while failed is set, leaving the set
+// open if it was. A store failure sets failed, shows the error's description through report
+// when one is given and returns 0.
 int closeRecordset(Recordset& set, bool& failed, const FailureReport& report) {
     if (failed)
         return 0;

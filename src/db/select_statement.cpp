@@ -69,11 +69,9 @@ class Scanner {
 
 } // namespace
 
-/*
-** Matches "select * from <name>" with any spacing and case, the name made of letters, digits
-** and '_' (CJK letters included), optionally followed by ';'. Other statements are refused:
-** a dynaset needs one table to key by rowid.
-*/
+// Matches "select * from <name>" with any spacing and case, the name made of letters, digits
+// and '_' (CJK letters included), optionally followed by ';'. Other statements are refused:
+// a dynaset needs one table to key by rowid.
 std::u16string tableOfSelectAll(std::u16string_view statement) {
     Scanner scan(statement);
     scan.spaces();
@@ -83,8 +81,8 @@ std::u16string tableOfSelectAll(std::u16string_view statement) {
                          !(table = scan.word()).empty() && (scan.spaces(), true) &&
                          (scan.character(u';'), scan.spaces(), scan.atEnd());
     if (!matches)
-        throw DatabaseError(kBadStatement, u"unsupported record-set statement: " +
-                                               std::u16string(statement));
+        throw DatabaseError(kBadStatement,
+                            u"unsupported record-set statement: " + std::u16string(statement));
     return std::u16string(table);
 }
 

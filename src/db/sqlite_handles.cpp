@@ -17,10 +17,8 @@ void StatementFinalizer::operator()(sqlite3_stmt* statement) const noexcept {
     sqlite3_finalize(statement);
 }
 
-/*
-** Raises DatabaseError with the text of the connection's last failure. A null connection
-** (the engine could not even allocate one) reports the engine's out-of-memory text.
-*/
+// Raises DatabaseError with the text of the connection's last failure. A null connection
+// (the engine could not even allocate one) reports the engine's out-of-memory text.
 void throwEngineError(sqlite3* db) {
     if (db == nullptr)
         throwEngineCode(SQLITE_NOMEM);
@@ -31,17 +29,15 @@ void throwEngineCode(int code) {
     throw DatabaseError(code, fromUtf8(sqlite3_errstr(code)));
 }
 
-/*
-** Compiles the first statement of sql on db and returns its owner. Text after the first
-** statement is an error: every caller passes exactly one statement, and silently dropping
-** the rest would hide a fault. DatabaseError with the engine text on failure.
-*/
+// Compiles the first statement of sql on db and returns its owner. Text after the first
+// statement is an error: every caller passes exactly one statement, and silently dropping
+// the rest would hide a fault. DatabaseError with the engine text on failure.
 StatementPtr prepareStatement(sqlite3* db, std::u16string_view sql, bool persistent) {
     sqlite3_stmt* raw = nullptr;
     const void* tail = nullptr;
     const unsigned flags = persistent ? SQLITE_PREPARE_PERSISTENT : 0u;
-    const int rc = sqlite3_prepare16_v3(db, sql.data(), static_cast<int>(sql.size() * 2), flags,
-                                        &raw, &tail);
+    const int rc =
+        sqlite3_prepare16_v3(db, sql.data(), static_cast<int>(sql.size() * 2), flags, &raw, &tail);
     StatementPtr statement(raw);
     if (rc != SQLITE_OK)
         throwEngineError(db);
@@ -55,10 +51,8 @@ StatementPtr prepareStatement(sqlite3* db, std::u16string_view sql, bool persist
     return statement;
 }
 
-/*
-** Runs sql (one or more statements) on db and discards any rows. DatabaseError with the
-** engine text on failure.
-*/
+// Runs sql (one or more statements) on db and discards any rows. DatabaseError with the
+// engine text on failure.
 void executeSql(sqlite3* db, const char* sql) {
     char* message = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {

@@ -20,13 +20,11 @@ namespace kestrel {
 
 namespace {
 
-/*
-** The file name as the engine must see it. The engine gives a few names a meaning of their
-** own ("" is a new temporary database, ":memory:" one in memory, "file:..." may be a URI);
-** a relative name is given a leading "./" so that it always names a file, and an empty name
-** fails as an open error, so that no database is ever created. The engine takes file names
-** as UTF-8 on every platform.
-*/
+// The file name as the engine must see it. The engine gives a few names a meaning of their
+// own ("" is a new temporary database, ":memory:" one in memory, "file:..." may be a URI);
+// a relative name is given a leading "./" so that it always names a file, and an empty name
+// fails as an open error, so that no database is ever created. The engine takes file names
+// as UTF-8 on every platform.
 std::string engineFileName(std::u16string_view path) {
     if (path.empty())
         throwEngineCode(SQLITE_CANTOPEN);
@@ -40,23 +38,19 @@ std::string engineFileName(std::u16string_view path) {
     return absolute ? toUtf8(path) : "./" + toUtf8(path);
 }
 
-/*
-** Makes db hold its lock until it is closed. Exclusive locking mode keeps every lock the
-** connection once took; a read-write connection then takes the write lock at once, so no
-** other connection can read or write; a read-only one keeps the read lock that the schema
-** read takes, so no other connection can write.
-*/
+// Makes db hold its lock until it is closed. Exclusive locking mode keeps every lock the
+// connection once took; a read-write connection then takes the write lock at once, so no
+// other connection can read or write; a read-only one keeps the read lock that the schema
+// read takes, so no other connection can write.
 void takeExclusiveLock(sqlite3* db, bool readOnly) {
     executeSql(db, "PRAGMA locking_mode=EXCLUSIVE");
     if (!readOnly)
         executeSql(db, "BEGIN EXCLUSIVE; COMMIT");
 }
 
-/*
-** Reads the schema so that a file that is not a database (or is locked past the busy
-** time-out) fails at Open. A file without a single schema object cannot be the scanner's
-** database and fails with the engine's own text for a file that is not a database.
-*/
+// Reads the schema so that a file that is not a database (or is locked past the busy
+// time-out) fails at Open. A file without a single schema object cannot be the scanner's
+// database and fails with the engine's own text for a file that is not a database.
 void readSchema(sqlite3* db) {
     StatementPtr count = prepareStatement(db, u"SELECT count(*) FROM sqlite_master");
     if (sqlite3_step(count.get()) != SQLITE_ROW)
@@ -102,25 +96,23 @@ std::size_t storedBytes(sqlite3_stmt* statement, int index, bool storedAsUtf8) {
 
 class SqliteConnection;
 
-/*
-** The rows of one table keyed by rowid. Each read fetches the row by its key, so a change
-** another connection made since the set opened is seen; inside a read snapshot the reads step
-** one cursor through the table instead (RowCursor), a step per row rather than a lookup.
-**
-** The open reads the table's short columns with the keys (ColumnCache), in the same pass. A
-** read inside a read snapshot answers from those values while the file is exactly as the open
-** read it: no other connection committed since (the file's data_version, compared once per
-** snapshot, as no other connection can commit while the snapshot lasts) and this connection
-** changed no row (its total change count, compared at every read). Once either moved, the
-** values are dropped for good and the reads go to the file as above. The program never changes
-** the schema; another connection's change to it moves data_version like any commit.
-**
-** Inside a write transaction of a delete batch no other connection can commit either. While
-** the file's data_version is the one the open read (compared once per transaction) and every
-** change of this connection since the open is a delete through this set, a row the set did
-** not delete is still there, and the check before each move needs no lookup. The keys asked
-** about are those keys() and insert() handed out, and an insert counts as a change.
-*/
+// The rows of one table keyed by rowid. Each read fetches the row by its key, so a change
+// another connection made since the set opened is seen; inside a read snapshot the reads step
+// one cursor through the table instead (RowCursor), a step per row rather than a lookup.
+//
+// The open reads the table's short columns with the keys (ColumnCache), in the same pass. A
+// read inside a read snapshot answers from those values while the file is exactly as the open
+// read it: no other connection committed since (the file's data_version, compared once per
+// snapshot, as no other connection can commit while the snapshot lasts) and this connection
+// changed no row (its total change count, compared at every read). Once either moved, the
+// values are dropped for good and the reads go to the file as above. The program never changes
+// the schema; another connection's change to it moves data_version like any commit.
+//
+// Inside a write transaction of a delete batch no other connection can commit either. While
+// the file's data_version is the one the open read (compared once per transaction) and every
+// change of this connection since the open is a delete through this set, a row the set did
+// not delete is still there, and the check before each move needs no lookup. The keys asked
+// about are those keys() and insert() handed out, and an insert counts as a change.
 class SqliteTableRows final : public TableRows {
   public:
     SqliteTableRows(SqliteConnection& connection, std::u16string quotedTable)
@@ -181,11 +173,9 @@ class SqliteConnection final : public StoreConnection {
         return std::make_unique<SqliteTableRows>(*this, quoteIdentifier(table));
     }
 
-    /*
-    ** A deferred BEGIN takes no lock yet: the first read takes the shared lock (waiting up to
-    ** the busy time-out like any read) and keeps it until the snapshot ends. Inside a
-    ** transaction that is already running (a delete batch) the reads simply join it.
-    */
+    // A deferred BEGIN takes no lock yet: the first read takes the shared lock (waiting up to
+    // the busy time-out like any read) and keeps it until the snapshot ends. Inside a
+    // transaction that is already running (a delete batch) the reads simply join it.
     bool beginRead() override {
         ++transactions_;
         if (sqlite3_get_autocommit(handle_.get()) == 0)
@@ -194,10 +184,8 @@ class SqliteConnection final : public StoreConnection {
         return reading_;
     }
 
-    /*
-    ** The read transaction wrote nothing, so ending it cannot lose anything; a COMMIT the
-    ** engine refuses is rolled back instead, which releases the lock just the same.
-    */
+    // The read transaction wrote nothing, so ending it cannot lose anything; a COMMIT the
+    // engine refuses is rolled back instead, which releases the lock just the same.
     void endRead() override {
         ++transactions_;
         reading_ = false;
@@ -206,12 +194,10 @@ class SqliteConnection final : public StoreConnection {
             sqlite3_exec(handle_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     }
 
-    /*
-    ** Waits up to the busy time-out for the write lock, as a lone delete would. The batch's
-    ** changed pages stay in memory up to kWriteCacheBytes: with the engine's default cache
-    ** (2 MB) a delete of every user spilled its pages to the file many times over, and every
-    ** spill synced the journal once more. A batch whose pages fit syncs it once, at commit.
-    */
+    // Waits up to the busy time-out for the write lock, as a lone delete would. The batch's
+    // changed pages stay in memory up to kWriteCacheBytes: with the engine's default cache
+    // (2 MB) a delete of every user spilled its pages to the file many times over, and every
+    // spill synced the journal once more. A batch whose pages fit syncs it once, at commit.
     void beginWrite() override {
         ++transactions_;
         if (!spillSet_)
@@ -241,11 +227,9 @@ class SqliteConnection final : public StoreConnection {
     // Moves at every transaction this connection begins or ends through this interface.
     std::uint64_t transactions() const { return transactions_; }
 
-    /*
-    ** The file's data_version: it moves whenever another connection commits to the file. Read
-    ** inside a transaction (or beside an active statement) it is that of the file the
-    ** transaction reads. DatabaseError when the engine fails.
-    */
+    // The file's data_version: it moves whenever another connection commits to the file. Read
+    // inside a transaction (or beside an active statement) it is that of the file the
+    // transaction reads. DatabaseError when the engine fails.
     std::int64_t dataVersion() {
         if (dataVersion_ == nullptr)
             dataVersion_ = prepareStatement(handle_.get(), u"PRAGMA data_version", true);
@@ -283,11 +267,9 @@ sqlite3* SqliteTableRows::db() const {
     return connection_.sqliteHandle();
 }
 
-/*
-** One pass over the table reads the keys and, beside them, the short columns (shortColumns),
-** noting the file's data_version and the connection's change count as the pass reads them.
-** Inside a write transaction nothing is kept: what it wrote could still be rolled back.
-*/
+// One pass over the table reads the keys and, beside them, the short columns (shortColumns),
+// noting the file's data_version and the connection's change count as the pass reads them.
+// Inside a write transaction nothing is kept: what it wrote could still be rolled back.
 std::vector<std::int64_t> SqliteTableRows::keys() {
     cache_.clear();
     openRead_ = false;
@@ -339,10 +321,8 @@ std::vector<std::int64_t> SqliteTableRows::keys() {
     return keys;
 }
 
-/*
-** The columns whose values in the table's first rows are all short enough to keep; none when
-** the table has no rows or cannot be read (the key read then reports why).
-*/
+// The columns whose values in the table's first rows are all short enough to keep; none when
+// the table has no rows or cannot be read (the key read then reports why).
 std::vector<std::u16string> SqliteTableRows::shortColumns() {
     std::vector<std::u16string> columns;
     StatementPtr sample;
@@ -373,10 +353,8 @@ std::vector<std::u16string> SqliteTableRows::shortColumns() {
     return columns;
 }
 
-/*
-** Whether the values the open kept still stand for the file; drops them for good when not.
-** Asked inside a read snapshot only, which no other connection's commit can enter.
-*/
+// Whether the values the open kept still stand for the file; drops them for good when not.
+// Asked inside a read snapshot only, which no other connection's commit can enter.
 bool SqliteTableRows::cacheCurrent() {
     if (cache_.empty())
         return false;
@@ -415,11 +393,9 @@ std::optional<FieldValue> SqliteTableRows::read(std::int64_t key, std::u16string
     throwEngineError(db());
 }
 
-/*
-** Whether the row with key, one of the set's, is known to be there without a lookup: inside a
-** write transaction, the file as the open read it but for this set's own deletes, and key not
-** one of them (a delete undone by a rollback is looked up).
-*/
+// Whether the row with key, one of the set's, is known to be there without a lookup: inside a
+// write transaction, the file as the open read it but for this set's own deletes, and key not
+// one of them (a delete undone by a rollback is looked up).
 bool SqliteTableRows::knownInWrite(std::int64_t key) {
     if (!openRead_ || sqlite3_txn_state(db(), nullptr) != SQLITE_TXN_WRITE ||
         sqlite3_total_changes64(db()) != openChanges_ + removedChanges_ || removed_.count(key) > 0)
@@ -488,10 +464,8 @@ void SqliteTableRows::update(std::int64_t key, const ColumnValues& values) {
         throw DatabaseError(kRowDeleted, u"the current row no longer exists");
 }
 
-/*
-** The compiled read of column, compiled on first use. A column the table lacks fails to
-** compile: DatabaseError "no such column: <column>".
-*/
+// The compiled read of column, compiled on first use. A column the table lacks fails to
+// compile: DatabaseError "no such column: <column>".
 sqlite3_stmt* SqliteTableRows::readStatement(std::u16string_view column) {
     auto found = reads_.find(column);
     if (found == reads_.end()) {
@@ -525,11 +499,9 @@ void SqliteTableRows::bindValues(sqlite3_stmt* statement, const ColumnValues& va
 
 } // namespace
 
-/*
-** Opens path read-write (or read-only), never with the create flag, so a missing file is an
-** open error and leaves no file behind. Every setting that a later step relies on is made
-** before the connection is handed out: on any failure its owner closes it again.
-*/
+// Opens path read-write (or read-only), never with the create flag, so a missing file is an
+// open error and leaves no file behind. Every setting that a later step relies on is made
+// before the connection is handed out: on any failure its owner closes it again.
 std::unique_ptr<StoreConnection> openSqliteStore(std::u16string_view path,
                                                  const StoreOptions& options) {
     const std::string fileName = engineFileName(path);

@@ -10,11 +10,9 @@
 
 namespace kestrel {
 
-/*
-** Binds text as UTF-16 text; the engine copies it (SQLITE_TRANSIENT), so the caller's text
-** may go away at once. An empty view may have a null data pointer, which the engine would
-** bind as NULL: an empty text binds as '' instead.
-*/
+// Binds text as UTF-16 text; the engine copies it (SQLITE_TRANSIENT), so the caller's text
+// may go away at once. An empty view may have a null data pointer, which the engine would
+// bind as NULL: an empty text binds as '' instead.
 int bindText(sqlite3_stmt* statement, int index, std::u16string_view text) {
     static const char16_t empty[] = u"";
     const char16_t* data = text.empty() ? empty : text.data();
@@ -22,13 +20,11 @@ int bindText(sqlite3_stmt* statement, int index, std::u16string_view text) {
                                SQLITE_TRANSIENT);
 }
 
-/*
-** Reads column index of the current row by its stored type. Text is read with its byte
-** length, so embedded zero characters survive too. Text stored as UTF-8 that is well formed
-** is decoded from the stored bytes as they are (measured faster than the engine's UTF-16
-** conversion, bench/text_api); any other text is left to the engine's conversion, whose
-** answer for malformed bytes is the one every read has always given.
-*/
+// Reads column index of the current row by its stored type. Text is read with its byte
+// length, so embedded zero characters survive too. Text stored as UTF-8 that is well formed
+// is decoded from the stored bytes as they are (measured faster than the engine's UTF-16
+// conversion, bench/text_api); any other text is left to the engine's conversion, whose
+// answer for malformed bytes is the one every read has always given.
 FieldValue columnValue(sqlite3_stmt* statement, int index, bool storedAsUtf8) {
     switch (sqlite3_column_type(statement, index)) {
     case SQLITE_INTEGER:

@@ -3,11 +3,9 @@
 
 namespace kestrel {
 
-/*
-** Byte b of the template becomes the pair 0x30 + b / 10, 0x30 + b % 10: bytes below 100 read
-** as two decimal digits, higher ones start with ':' to 'I'. Writes exactly 1024 characters,
-** no terminator; cannot fail.
-*/
+// Byte b of the template becomes the pair 0x30 + b / 10, 0x30 + b % 10: bytes below 100 read
+// as two decimal digits, higher ones start with ':' to 'I'. Writes exactly 1024 characters,
+// no terminator; cannot fail.
 void EncodeTemplateText(char* text, const std::uint8_t* templ) {
     for (int i = 0; i < kTemplateBytes; ++i) {
         const unsigned b = templ[i];
@@ -23,11 +21,9 @@ std::u16string templateColumnText(const TemplateBytes& templ) {
     return std::u16string(text, text + kTemplateTextLength);
 }
 
-/*
-** The inverse of the encoding for well-formed texts only: exactly 1024 characters, each
-** pair's first character '0'..'I', second '0'..'9', and the value at most 255 (so after 'I'
-** only '0'..'5'). nullopt for anything else.
-*/
+// The inverse of the encoding for well-formed texts only: exactly 1024 characters, each
+// pair's first character '0'..'I', second '0'..'9', and the value at most 255 (so after 'I'
+// only '0'..'5'). nullopt for anything else.
 std::optional<TemplateBytes> decodeTemplateText(std::u16string_view text) {
     if (text.size() != kTemplateTextLength)
         return std::nullopt;

@@ -13,11 +13,9 @@ bool isContinuation(unsigned char byte) {
 
 } // namespace
 
-/*
-** Decodes straight into the result, one sequence at a time, and gives up at the first byte
-** that is not part of a well-formed sequence. The ranges of the second byte after E0, ED, F0
-** and F4 are what rule out overlong forms, surrogates and code points above U+10FFFF.
-*/
+// Decodes straight into the result, one sequence at a time, and gives up at the first byte
+// that is not part of a well-formed sequence. The ranges of the second byte after E0, ED, F0
+// and F4 are what rule out overlong forms, surrogates and code points above U+10FFFF.
 std::optional<std::u16string> decodeWellFormedUtf8(const char* bytes, int length) {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes);
     std::u16string text(static_cast<std::size_t>(length), u'\0');
@@ -68,10 +66,8 @@ std::optional<std::u16string> decodeWellFormedUtf8(const char* bytes, int length
     return text;
 }
 
-/*
-** Decodes sequence by sequence like decodeWellFormedUtf8, but a byte that does not start a
-** well-formed sequence becomes U+FFFD and decoding goes on with the next byte.
-*/
+// Decodes sequence by sequence like decodeWellFormedUtf8, but a byte that does not start a
+// well-formed sequence becomes U+FFFD and decoding goes on with the next byte.
 std::u16string fromUtf8(std::string_view utf8) {
     if (std::optional<std::u16string> whole =
             decodeWellFormedUtf8(utf8.data(), static_cast<int>(utf8.size())))

@@ -35,10 +35,8 @@ KeysetCursor::KeysetCursor(SQLHDBC connection, const std::u16string& select, int
     checkOdbc(SQLExecDirectW(statement, odbcText(text), SQL_NTS), SQL_HANDLE_STMT, statement);
 }
 
-/*
-** Fetches every row once, keeping its bookmark: one pass, the bookmark column bound and
-** nothing else read.
-*/
+// Fetches every row once, keeping its bookmark: one pass, the bookmark column bound and
+// nothing else read.
 std::vector<Bookmark> KeysetCursor::bookmarks() {
     SQLHSTMT statement = statement_.get();
     std::vector<Bookmark> all;
@@ -117,11 +115,9 @@ void KeysetCursor::deletePositioned() {
               statement_.get());
 }
 
-/*
-** Binds the changed columns to their new text and marks the others ignored, so that a column
-** the program does not know (a counter the scanner's software keeps) is never written. bound
-** must outlive the call that uses the bindings.
-*/
+// Binds the changed columns to their new text and marks the others ignored, so that a column
+// the program does not know (a counter the scanner's software keeps) is never written. bound
+// must outlive the call that uses the bindings.
 void KeysetCursor::bindChanges(std::vector<BoundText>& bound, const ColumnValues& values) {
     bound.assign(columns_.size(), BoundText{});
     for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -198,10 +194,8 @@ Bookmark KeysetCursor::boundBookmark() const {
                     bookmarkBuffer_.begin() + static_cast<std::ptrdiff_t>(size));
 }
 
-/*
-** Unbinds every column. The bookmark column is unbound by name first: not every driver lets go
-** of column 0 on SQL_UNBIND, and a fetch must never write into a buffer that is gone.
-*/
+// Unbinds every column. The bookmark column is unbound by name first: not every driver lets go
+// of column 0 on SQL_UNBIND, and a fetch must never write into a buffer that is gone.
 void KeysetCursor::unbindAll() {
     SQLBindCol(statement_.get(), 0, SQL_C_VARBOOKMARK, nullptr, 0, nullptr);
     SQLFreeStmt(statement_.get(), SQL_UNBIND);

@@ -34,8 +34,8 @@ std::u16string odbcConnectionText(const OdbcDriver& driver, std::u16string_view 
     text += options.exclusive ? u"Exclusive=1;" : u"Exclusive=0;";
     text += options.readOnly ? u"ReadOnly=1;" : u"ReadOnly=0;";
     if (standIn) {
-        text += u"StepAPI=1;";    // step through a result instead of copying it whole
-        text += u"NoCreat=1;";    // like the Access driver, never create a missing file
+        text += u"StepAPI=1;"; // step through a result instead of copying it whole
+        text += u"NoCreat=1;"; // like the Access driver, never create a missing file
         // Wait for another program's lock, as the Access driver does.
         text += u"Timeout=" + fromAscii(std::to_string(kStoreBusyTimeoutMs)) + u";";
     }

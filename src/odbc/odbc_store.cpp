@@ -105,10 +105,8 @@ OdbcEnvironment newEnvironment() {
     return environment;
 }
 
-/*
-** A file that is not a database of the driver's, or one without a single table, fails at open
-** as with the SQLite engine, not at the first record set.
-*/
+// A file that is not a database of the driver's, or one without a single table, fails at open
+// as with the SQLite engine, not at the first record set.
 void requireTables(SQLHDBC connection) {
     OdbcStatement tables = allocateOdbcHandle<SQL_HANDLE_STMT>(connection);
     std::u16string type = u"TABLE";
@@ -122,11 +120,9 @@ void requireTables(SQLHDBC connection) {
 
 } // namespace
 
-/*
-** Lists the installed drivers. A Jet file wants a driver that names *.mdb, the system's Jet
-** driver (which does not name *.accdb) before an ACE one; an ACE file wants one that names
-** *.accdb. The name alone is never trusted: localised systems may name drivers otherwise.
-*/
+// Lists the installed drivers. A Jet file wants a driver that names *.mdb, the system's Jet
+// driver (which does not name *.accdb) before an ACE one; an ACE file wants one that names
+// *.accdb. The name alone is never trusted: localised systems may name drivers otherwise.
 std::optional<OdbcDriver> findAccessDriver(FileFormat format) {
     if (format != FileFormat::Jet3 && format != FileFormat::Jet4 && format != FileFormat::Ace)
         return std::nullopt;

@@ -12,10 +12,8 @@ namespace {
 constexpr std::size_t kReadChunk = 512;
 } // namespace
 
-/*
-** Every value comes back as text: the program reads text only, and the driver converts other
-** types. A piece that ends the value comes back with its length; one that does not, full.
-*/
+// Every value comes back as text: the program reads text only, and the driver converts other
+// types. A piece that ends the value comes back with its length; one that does not, full.
 FieldValue readText(SQLHSTMT statement, SQLUSMALLINT column) {
     std::u16string text;
     std::array<SQLWCHAR, kReadChunk + 1> piece; // written by the driver before it is read

@@ -50,8 +50,8 @@ std::vector<Bookmark> StandInCursor::bookmarks() {
     checkOdbc(SQLSetStmtAttr(select.get(), SQL_ATTR_ROW_ARRAY_SIZE,
                              reinterpret_cast<SQLPOINTER>(kBlock), 0),
               SQL_HANDLE_STMT, select.get());
-    checkOdbc(SQLSetStmtAttr(select.get(), SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0),
-              SQL_HANDLE_STMT, select.get());
+    checkOdbc(SQLSetStmtAttr(select.get(), SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0), SQL_HANDLE_STMT,
+              select.get());
     std::u16string sql = u"SELECT rowid FROM " + quotedTable_ + u" ORDER BY rowid";
     checkOdbc(SQLExecDirectW(select.get(), odbcText(sql), SQL_NTS), SQL_HANDLE_STMT, select.get());
     checkOdbc(SQLBindCol(select.get(), 1, SQL_C_SBIGINT, rowids.data(), 0, nullptr),

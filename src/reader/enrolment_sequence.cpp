@@ -49,7 +49,8 @@ bool EnrolmentSequence::open() {
 // Contract: Done when the features of one image are in bufferId. A poor image shows its text,
 // pauses and starts the capture again with a fresh attempt count; the kMaxPoorImages-th poor
 // image, or kMaxFailedAttempts attempts without an image, give Failed.
-EnrolmentSequence::Outcome EnrolmentSequence::capture(std::int32_t bufferId, std::u16string_view prompt) {
+EnrolmentSequence::Outcome EnrolmentSequence::capture(std::int32_t bufferId,
+                                                      std::u16string_view prompt) {
     for (int poorImages = 0;;) {
         if (takeImage(prompt) == Outcome::Failed) {
             return Outcome::Failed;

@@ -13,14 +13,12 @@ bool isHighSurrogate(char16_t unit) {
 }
 } // namespace
 
-/*
-** Leaves at most kEditLimit UTF-16 units in the box. Reads at most 51 characters (a buffer of
-** 52 with its terminator); with 50 or fewer there is nothing to do. Otherwise the text is cut
-** after its 50th character, the selection of the edit that caused this change is kept and
-** put back (clamped to the new end) and the caret scrolled into view. A cut that would split
-** a surrogate pair drops the whole character instead of storing half of it. Replacing the
-** text raises one more change, which finds at most 50 and stops.
-*/
+// Leaves at most kEditLimit UTF-16 units in the box. Reads at most 51 characters (a buffer of
+// 52 with its terminator); with 50 or fewer there is nothing to do. Otherwise the text is cut
+// after its 50th character, the selection of the edit that caused this change is kept and
+// put back (clamped to the new end) and the caret scrolled into view. A cut that would split
+// a surrogate pair drops the whole character instead of storing half of it. Replacing the
+// text raises one more change, which finds at most 50 and stops.
 void LimitEditText(CDialog& dialog, int id) {
     const std::u16string text = dialog.GetDlgItemText(id, kEditLimit + 2);
     if (text.size() <= static_cast<std::size_t>(kEditLimit))

@@ -95,13 +95,11 @@ ControlStyles controlStyles(const ControlTemplate& c) {
     return {kStaticAtom, style};
 }
 
-/*
-** DLGTEMPLATEEX: dlgVer 1, signature 0xFFFF, helpID, exStyle, style, cDlgItems, x, y, cx, cy,
-** no menu, the standard dialog class, the caption, then (DS_SETFONT) point size, weight 400,
-** not italic, DEFAULT_CHARSET and the face name. Each DLGITEMTEMPLATEEX, on a 4-byte
-** boundary: helpID, exStyle, style, x, y, cx, cy, the 32-bit id (0xFFFFFFFF for none), the
-** class as an ordinal, the text (for an icon: the ordinal of icon 128), no creation data.
-*/
+// DLGTEMPLATEEX: dlgVer 1, signature 0xFFFF, helpID, exStyle, style, cDlgItems, x, y, cx, cy,
+// no menu, the standard dialog class, the caption, then (DS_SETFONT) point size, weight 400,
+// not italic, DEFAULT_CHARSET and the face name. Each DLGITEMTEMPLATEEX, on a 4-byte
+// boundary: helpID, exStyle, style, x, y, cx, cy, the 32-bit id (0xFFFFFFFF for none), the
+// class as an ordinal, the text (for an icon: the ordinal of icon 128), no creation data.
 std::vector<std::uint8_t> dialogTemplateBytes(const DialogTemplate& tmpl) {
     Writer out;
     const DialogStyles styles = dialogStyles(tmpl);

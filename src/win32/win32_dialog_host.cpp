@@ -54,10 +54,8 @@ HWND Win32DialogHost::activeDialogWindow() {
     return nullptr;
 }
 
-/*
-** The dialog is owned by the innermost running dialog (which the dialog manager disables for
-** the run), so a dialog opened over another stays in front of it; the first one has no owner.
-*/
+// The dialog is owned by the innermost running dialog (which the dialog manager disables for
+// the run), so a dialog opened over another stays in front of it; the first one has no owner.
 int Win32DialogHost::runModal() {
     HWND parent = activeDialogWindow();
     runningHosts().push_back(this);
@@ -124,11 +122,9 @@ INT_PTR Win32DialogHost::handle(UINT message, WPARAM wParam, LPARAM) {
     }
 }
 
-/*
-** A control's notification becomes its CDialog's: a click of a button or check box, a
-** selection in the list box, a change of an edit box's text. Enter and Esc arrive as clicks
-** of IDOK and IDCANCEL, also when the template has no such button.
-*/
+// A control's notification becomes its CDialog's: a click of a button or check box, a
+// selection in the list box, a change of an edit box's text. Enter and Esc arrive as clicks
+// of IDOK and IDCANCEL, also when the template has no such button.
 void Win32DialogHost::onCommand(int id, int code) {
     const ControlTemplate* control = findControl(template_, id);
     const ControlKind kind = control ? control->kind : ControlKind::PushButton;

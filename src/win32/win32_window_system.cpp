@@ -40,10 +40,8 @@ class Win32MessageService final : public MessageService {
     }
 };
 
-/*
-** The message numbers a pause leaves queued: keyboard, mouse (in the client and in the frame)
-** and mouse hover and leave. The ranges between them are what a pause takes from the queue.
-*/
+// The message numbers a pause leaves queued: keyboard, mouse (in the client and in the frame)
+// and mouse hover and leave. The ranges between them are what a pause takes from the queue.
 struct MessageRange {
     UINT first;
     UINT last;
@@ -60,13 +58,11 @@ constexpr MessageRange kTakenDuringPause[] = {
 constexpr UINT kPauseQueues = PM_QS_SENDMESSAGE | PM_QS_PAINT | PM_QS_POSTMESSAGE;
 constexpr DWORD kPauseWakeMask = QS_SENDMESSAGE | QS_PAINT | QS_POSTMESSAGE | QS_TIMER;
 
-/*
-** Waits while handling the thread's messages: painting, timers and everything else the windows
-** need are handled, so a status text set before the pause shows during it; keyboard and mouse
-** input stays queued and is handled after the pause, as by a thread that was blocked, so the
-** administrator's clicks never start anything while a handler holds the thread. A WM_QUIT is
-** put back for the loop that owns it.
-*/
+// Waits while handling the thread's messages: painting, timers and everything else the windows
+// need are handled, so a status text set before the pause shows during it; keyboard and mouse
+// input stays queued and is handled after the pause, as by a thread that was blocked, so the
+// administrator's clicks never start anything while a handler holds the thread. A WM_QUIT is
+// put back for the loop that owns it.
 class PumpingSleeper final : public Sleeper {
   public:
     void pause(int milliseconds) override {

@@ -65,11 +65,9 @@ bool holdsChinese(const std::string& utf8) {
 }
 #endif
 
-/*
-** The program's own steps on the database under folder, with opener: the open bracket
-** (reporting "数据库连接失败!"), then adding a user through a store's user set. Returns
-** "open=<0|1> reports=<texts> add=<ok|the error's description>".
-*/
+// The program's own steps on the database under folder, with opener: the open bracket
+// (reporting "数据库连接失败!"), then adding a user through a store's user set. Returns
+// "open=<0|1> reports=<texts> add=<ok|the error's description>".
 std::string programAddsAUser(const fs::path& folder, StoreOpener opener) {
     setCommonDataFolderLookup(
         [folder] { return std::optional<std::u16string>(folder.u16string()); });
@@ -156,11 +154,9 @@ TEST_CASE("a SQLite file opens with the ODBC build's opener as with every build'
 }
 
 #ifndef _WIN32
-/*
-** On the ODBC path: a file the user may not read is a database that cannot be opened; a file,
-** or the folder beside it, the user may not write opens and the add fails with the Chinese
-** description of the error. The file stays as it was.
-*/
+// On the ODBC path: a file the user may not read is a database that cannot be opened; a file,
+// or the folder beside it, the user may not write opens and the add fails with the Chinese
+// description of the error. The file stays as it was.
 TEST_CASE("a database the user may not read or write, on the ODBC path") {
     struct Case {
         const char* name;

@@ -40,8 +40,7 @@ const Diagnostic kDiagnostics[] = {
     {"stand-in: no such table", u"HY000", 1, u"no such table: USER", kMissingSchema},
     {"stand-in: locked", u"HY000", 5, u"database is locked", SQLITE_BUSY},
     {"stand-in: not a database", u"HY000", 26, u"file is not a database", SQLITE_NOTADB},
-    {"stand-in: read-only", u"HY000", 8, u"attempt to write a readonly database",
-     SQLITE_READONLY},
+    {"stand-in: read-only", u"HY000", 8, u"attempt to write a readonly database", SQLITE_READONLY},
     // A driver that words its text with capitals, without a native code.
     {"a password refused, said in the text only", u"HY000", 0, u"Not a valid password.",
      kWrongPassword},

@@ -224,11 +224,9 @@ TEST_CASE("rows another connection deleted after Open are skipped by the moves")
     CHECK(fixture.userNames() == Rows{u"d", u"e"});
 }
 
-/*
-** The row re-check: the ODBC engine changes a row by its position only when the row is still
-** the one the set read; the SQLite engine addresses the row by rowid, which another program's
-** change leaves as it was, so the change goes to that row as it always has.
-*/
+// The row re-check: the ODBC engine changes a row by its position only when the row is still
+// the one the set read; the SQLite engine addresses the row by rowid, which another program's
+// change leaves as it was, so the change goes to that row as it always has.
 TEST_CASE("a positioned change on a row whose read column changed underneath") {
     const bool rechecks = contractEngine().rechecksRows;
     CAPTURE(rechecks);
@@ -267,11 +265,9 @@ TEST_CASE("a positioned change on a row changed underneath only where the set di
     CHECK(fixture.userNames() == Rows{u"a", u"c"});
 }
 
-/*
-** The reads of a fill inside a read snapshot see every commit another connection made before
-** the snapshot began: right after Open, between two fills, and between two snapshots whose
-** first read was of another column.
-*/
+// The reads of a fill inside a read snapshot see every commit another connection made before
+// the snapshot began: right after Open, between two fills, and between two snapshots whose
+// first read was of another column.
 TEST_CASE("a fill in a read snapshot reads what another connection committed before it") {
     ContractFixture fixture;
     fixture.addUsers(kFiveUsers);

@@ -165,11 +165,9 @@ void ConcurrencyTest::shortLockIsWaitedFor_data() {
         << QStringList{QStringLiteral("a|ta"), QStringLiteral("other|to")};
 }
 
-/*
-** The other connection writes a row inside a transaction and commits about a second later,
-** well within the busy time-out. Our step, started while the lock is held, waits and
-** succeeds; both writes are in the table afterwards.
-*/
+// The other connection writes a row inside a transaction and commits about a second later,
+// well within the busy time-out. Our step, started while the lock is held, waits and
+// succeeds; both writes are in the table afterwards.
 void ConcurrencyTest::shortLockIsWaitedFor() {
     QFETCH(QString, step);
     QFETCH(QByteArray, lock);
@@ -212,10 +210,8 @@ void ConcurrencyTest::lockPastTheTimeoutRaises_data() {
     QTest::newRow("read under an exclusive lock") << "read" << QByteArray("BEGIN EXCLUSIVE");
 }
 
-/*
-** A lock held past the busy time-out makes the step fail with the engine's text; the table
-** keeps what it had, and once the lock is gone the set is usable again.
-*/
+// A lock held past the busy time-out makes the step fail with the engine's text; the table
+// keeps what it had, and once the lock is gone the set is usable again.
 void ConcurrencyTest::lockPastTheTimeoutRaises() {
     QFETCH(QString, step);
     QFETCH(QByteArray, lock);

@@ -105,11 +105,9 @@ void EngineChoiceTest::firstBytesChooseTheEngine_data() {
                                  << SQLITE_CANTOPEN;
 }
 
-/*
-** The bytes read as the format given, from memory and from the file; the product's opener
-** (the Linux build's: SQLite only) opens what is SQLite and refuses the rest with the code
-** given, leaving the file as it was; the program's open bracket then says "数据库连接失败!".
-*/
+// The bytes read as the format given, from memory and from the file; the product's opener
+// (the Linux build's: SQLite only) opens what is SQLite and refuses the rest with the code
+// given, leaving the file as it was; the program's open bracket then says "数据库连接失败!".
 void EngineChoiceTest::firstBytesChooseTheEngine() {
     QFETCH(Content, content);
     QFETCH(QByteArray, bytes);

@@ -25,10 +25,8 @@ void LocationTest::cleanup() {
     setPlatformDataFolderLookup({});
 }
 
-/*
-** Without a platform lookup there is no folder; a replacement wins over the platform's lookup
-** (a failing one too), and an empty replacement gives the platform's lookup back.
-*/
+// Without a platform lookup there is no folder; a replacement wins over the platform's lookup
+// (a failing one too), and an empty replacement gives the platform's lookup back.
 void LocationTest::replacedLookup() {
     QCOMPARE(kestrel::commonDataFolder(), std::optional<std::u16string>());
     setPlatformDataFolderLookup([] { return std::optional<std::u16string>(u"/srv/common"); });

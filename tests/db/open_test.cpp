@@ -95,10 +95,8 @@ void OpenTest::failuresLeaveNoTrace_data() {
         << "relative" << QStringLiteral("unable to open database file") << SQLITE_CANTOPEN;
 }
 
-/*
-** Each fault fails at Open with the engine's text; the object stays closed, and the folder
-** holds exactly what it held before (no file is created, nothing is written).
-*/
+// Each fault fails at Open with the engine's text; the object stays closed, and the folder
+// holds exactly what it held before (no file is created, nothing is written).
 void OpenTest::failuresLeaveNoTrace() {
     QFETCH(QString, fault);
     QFETCH(QString, error);
@@ -132,10 +130,8 @@ void OpenTest::failuresLeaveNoTrace() {
     QCOMPARE(listing(fixture.folder()), before);
 }
 
-/*
-** Another program holding the file in an exclusive transaction past the busy time-out makes
-** Open fail; once it lets go, Open succeeds.
-*/
+// Another program holding the file in an exclusive transaction past the busy time-out makes
+// Open fail; once it lets go, Open succeeds.
 void OpenTest::fileHeldExclusivelyPastTheTimeout() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("BEGIN EXCLUSIVE"));
@@ -198,10 +194,8 @@ void OpenTest::openOnAnOpenObjectRaises() {
     QCOMPARE(readFieldText(set, u"用户名"), u"admin");
 }
 
-/*
-** Read-write and exclusive: no other connection can even read until Close; our own record
-** sets work as usual meanwhile.
-*/
+// Read-write and exclusive: no other connection can even read until Close; our own record
+// sets work as usual meanwhile.
 void OpenTest::exclusiveKeepsOthersOut() {
     ScannerFixture fixture;
     QCOMPARE(readWithoutWaiting(fixture.path()), SQLITE_OK);

@@ -211,11 +211,9 @@ void ReadCacheTest::aLongValueLaterInTheTableIsReadWhole() {
     QCOMPARE(fill(file.database(), file.set()), changed);
 }
 
-/*
-** Once another connection committed (to any table), the fill reads every row from the file
-** through the reading cursor: a failure made at its third row stops the fill there. Without
-** that commit the fill reads what the open kept and never reaches the cursor.
-*/
+// Once another connection committed (to any table), the fill reads every row from the file
+// through the reading cursor: a failure made at its third row stops the fill there. Without
+// that commit the fill reads what the open kept and never reaches the cursor.
 void ReadCacheTest::fillAfterAnotherCommitReadsTheFile() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER VALUES ('a','t'),('b','t'),('c','t'),('d','t')"));
@@ -241,10 +239,8 @@ void ReadCacheTest::fillAfterAnotherCommitReadsTheFile() {
     }
 }
 
-/*
-** The moves of a delete batch land only on rows that are there, however the others went: the
-** check before each move needs no lookup only while nothing but the batch changed the file.
-*/
+// The moves of a delete batch land only on rows that are there, however the others went: the
+// check before each move needs no lookup only while nothing but the batch changed the file.
 void ReadCacheTest::batchSkipsARowAnotherConnectionDeletedBeforeIt() {
     ScannerFixture fixture;
     fixture.exec(QStringLiteral("INSERT INTO USER VALUES ('a','t'),('b','t'),('c','t'),('d','t')"));

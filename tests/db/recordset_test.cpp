@@ -36,21 +36,19 @@ QString codeName(int code) {
     }
 }
 
-/*
-** Runs a script of record-set steps on the store's user set (opened through the Open…Table
-** operation) and returns what the steps showed, separated by blanks. A step's failure shows
-** as "!<description>#<kind>" (see codeName; a conversion failure as "!conv:<message>") and
-** the script goes on, so a row can show a refusal and what follows.
-**   open close closedb     OpenUserTable, CloseUserTable, CloseDatabase -> "open:<result>" ...
-**   isopen bof eof         "isopen:<0|1>" ...
-**   first next move:<n>    MoveFirst, MoveNext, Move(n)
-**   name read:<column>     the field text of 用户名 or of <column> -> "=<text>"
-**   scan                   the list fill's loop: "[t1,t2,...]" (or "[]" when IsBOF)
-**   add:<x>                AddNew, 用户名 = x, 指纹信息 = "t"+x, Update
-**   edit:<x>               Edit, 用户名 = x, Update
-**   addnew addcol:<c> update delete   the single steps (addcol: AddNew then SetFieldValue(c))
-**   ext:<x>                another connection appends a row named x
-*/
+// Runs a script of record-set steps on the store's user set (opened through the Open…Table
+// operation) and returns what the steps showed, separated by blanks. A step's failure shows
+// as "!<description>#<kind>" (see codeName; a conversion failure as "!conv:<message>") and
+// the script goes on, so a row can show a refusal and what follows.
+//   open close closedb     OpenUserTable, CloseUserTable, CloseDatabase -> "open:<result>" ...
+//   isopen bof eof         "isopen:<0|1>" ...
+//   first next move:<n>    MoveFirst, MoveNext, Move(n)
+//   name read:<column>     the field text of 用户名 or of <column> -> "=<text>"
+//   scan                   the list fill's loop: "[t1,t2,...]" (or "[]" when IsBOF)
+//   add:<x>                AddNew, 用户名 = x, 指纹信息 = "t"+x, Update
+//   edit:<x>               Edit, 用户名 = x, Update
+//   addnew addcol:<c> update delete   the single steps (addcol: AddNew then SetFieldValue(c))
+//   ext:<x>                another connection appends a row named x
 QString runScript(ScannerFixture& fixture, ScannerAccess& access, const QString& script) {
     QStringList shown;
     Recordset& set = access.store().userSet;
@@ -296,10 +294,8 @@ void RecordsetTest::textRoundTrip_data() {
     QTest::newRow("a whole template text") << QString(1024, QLatin1Char('I'));
 }
 
-/*
-** A text written through the set reads back exactly, through the set and through another
-** connection, is stored as a text value, and a value holding SQL leaves the table intact.
-*/
+// A text written through the set reads back exactly, through the set and through another
+// connection, is stored as a text value, and a value holding SQL leaves the table intact.
 void RecordsetTest::textRoundTrip() {
     QFETCH(QString, text);
     ScannerFixture fixture;

@@ -71,10 +71,8 @@ void ScannerAccessTest::openFailureIsReportedOnce_data() {
     QTest::newRow("held in an exclusive transaction past the time-out") << "locked";
 }
 
-/*
-** The first OpenDatabase reports the failure and sets the flag; every later operation
-** refuses with 0 and reports nothing, until the flag is cleared.
-*/
+// The first OpenDatabase reports the failure and sets the flag; every later operation
+// refuses with 0 and reports nothing, until the flag is cleared.
 void ScannerAccessTest::openFailureIsReportedOnce() {
     QFETCH(QString, fault);
     ScannerFixture fixture;
@@ -121,10 +119,8 @@ void ScannerAccessTest::folderLookupFailureIsSilent_data() {
     QTest::newRow("no absolute folder in XDG_DATA_DIRS") << false << QByteArray("relative/share");
 }
 
-/*
-** A failed folder lookup returns 0 with no message and the flag clear; the next call tries
-** again and succeeds once the lookup works.
-*/
+// A failed folder lookup returns 0 with no message and the flag clear; the next call tries
+// again and succeeds once the lookup works.
 void ScannerAccessTest::folderLookupFailureIsSilent() {
     QFETCH(bool, replaceLookup);
     QFETCH(QByteArray, dataDirs);
@@ -165,10 +161,8 @@ void ScannerAccessTest::pathLengthLimit_data() {
     QTest::newRow("237-character folder in XDG_DATA_DIRS fails") << 237 << false << true << 0;
 }
 
-/*
-** A database file really lies under each folder, so only the length of the path decides:
-** up to 259 characters it opens; one more and it counts as a database that cannot be opened.
-*/
+// A database file really lies under each folder, so only the length of the path decides:
+// up to 259 characters it opens; one more and it counts as a database that cannot be opened.
 void ScannerAccessTest::pathLengthLimit() {
     QFETCH(int, folderLength);
     QFETCH(bool, trailingSlash);
@@ -266,11 +260,9 @@ void ScannerAccessTest::recordSetFailuresAreReportedOnce_data() {
     QTest::newRow("without a table reporter it stays silent") << false;
 }
 
-/*
-** A record set that cannot be opened (its table is gone, or the database is closed) sets the
-** flag and, when a table reporter is given, shows the error's Chinese description through it
-** (never through the connection-failure report); later opens refuse without a word.
-*/
+// A record set that cannot be opened (its table is gone, or the database is closed) sets the
+// flag and, when a table reporter is given, shows the error's Chinese description through it
+// (never through the connection-failure report); later opens refuse without a word.
 void ScannerAccessTest::recordSetFailuresAreReportedOnce() {
     QFETCH(bool, withTableReport);
     ScannerFixture fixture;

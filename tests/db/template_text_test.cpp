@@ -86,10 +86,8 @@ void TemplateTextTest::encoding_data() {
     QTest::newRow("all zero") << TemplateBytes{} << QString(1024, QLatin1Char('0'));
 }
 
-/*
-** The text starts with the expected pairs, and the bytes the module left untouched give "00"
-** pairs up to exactly 1024 characters.
-*/
+// The text starts with the expected pairs, and the bytes the module left untouched give "00"
+// pairs up to exactly 1024 characters.
 void TemplateTextTest::encoding() {
     QFETCH(TemplateBytes, templ);
     QFETCH(QString, start);
@@ -110,10 +108,8 @@ void TemplateTextTest::encoderWritesExactly1024Characters() {
     QCOMPARE(QByteArray(buffer + 1024, 6), QByteArray("######"));
 }
 
-/*
-** A template holding every byte value, 0 to 255 and then 255 down to 0, gives exactly the
-** written-out pairs, and the text decodes back to it.
-*/
+// A template holding every byte value, 0 to 255 and then 255 down to 0, gives exactly the
+// written-out pairs, and the text decodes back to it.
 void TemplateTextTest::everyByteValueRoundTrips() {
     QCOMPARE(kEveryPair.size(), std::size_t(512));
     TemplateBytes templ{};
@@ -132,9 +128,7 @@ void TemplateTextTest::everyByteValueRoundTrips() {
     QVERIFY(*decoded == templ);
 }
 
-/*
-** Random templates give the written-out pair of each byte, in byte order, and decode back.
-*/
+// Random templates give the written-out pair of each byte, in byte order, and decode back.
 void TemplateTextTest::randomTemplatesRoundTrip() {
     QRandomGenerator random(20240611);
     for (int round = 0; round < 200; ++round) {

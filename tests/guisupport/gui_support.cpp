@@ -76,10 +76,8 @@ QStringList describe(const QList<RecordedBox>& boxes) {
     return lines;
 }
 
-/*
-** Closes the modal windows from the innermost out: a dialog's close button is its Cancel, a
-** box's close is a refusal, so every nested run returns. A few rounds at most.
-*/
+// Closes the modal windows from the innermost out: a dialog's close button is its Cancel, a
+// box's close is a refusal, so every nested run returns. A few rounds at most.
 void closeModalWindows() {
     for (int round = 0; round < 20; ++round) {
         QWidget* modal = QApplication::activeModalWidget();

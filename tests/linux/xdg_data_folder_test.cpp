@@ -42,11 +42,9 @@ QString shown(const std::optional<std::u16string>& folder) {
     return folder ? qs(*folder) : QString();
 }
 
-/*
-** xdgCommonDataFolder() in a child process that runs as an unprivileged account: root may
-** read every folder, so a folder it cannot read can only be shown by someone else. The child
-** writes "=<folder>", "-" for none, or "!<why>" when it could not drop its rights.
-*/
+// xdgCommonDataFolder() in a child process that runs as an unprivileged account: root may
+// read every folder, so a folder it cannot read can only be shown by someone else. The child
+// writes "=<folder>", "-" for none, or "!<why>" when it could not drop its rights.
 QString lookupUnprivileged() {
     const std::string answer = kestrel_test::inUnprivilegedChild([] {
         const std::optional<std::u16string> folder = xdgCommonDataFolder();
@@ -121,14 +119,12 @@ void XdgDataFolderTest::cleanup() {
     dir_.reset();
 }
 
-/*
-** One step of a row's layout, folder written with "@":
-**   dir:<folder>       the folder, empty
-**   db:<folder>        a sample database at the program's path under the folder
-**   link:<folder>      at that path a symbolic link to a sample database elsewhere
-**   dangling:<folder>  at that path a symbolic link to nothing
-**   locked:<folder>    a sample database under the folder, which then loses every permission
-*/
+// One step of a row's layout, folder written with "@":
+//   dir:<folder>       the folder, empty
+//   db:<folder>        a sample database at the program's path under the folder
+//   link:<folder>      at that path a symbolic link to a sample database elsewhere
+//   dangling:<folder>  at that path a symbolic link to nothing
+//   locked:<folder>    a sample database under the folder, which then loses every permission
 void XdgDataFolderTest::lay(const QString& step) {
     const QString kind = step.section(QLatin1Char(':'), 0, 0);
     const QString folder = expand(step.section(QLatin1Char(':'), 1));

@@ -255,8 +255,12 @@ void FakeWindowSystem::frameworkBox(const CDialog* owner, std::u16string_view te
 
 int FakeWindowSystem::windowBox(const CDialog* owner, std::u16string_view text,
                                 std::u16string_view caption, BoxButtons buttons) {
-    RecordedBox box{RecordedBox::Window, std::u16string(text), std::u16string(caption),
-                    BoxIcon::Warning, buttons, owner};
+    RecordedBox box{RecordedBox::Window,
+                    std::u16string(text),
+                    std::u16string(caption),
+                    BoxIcon::Warning,
+                    buttons,
+                    owner};
     boxes.push_back(box);
     if (onBox)
         onBox(box);

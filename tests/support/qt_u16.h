@@ -14,7 +14,8 @@ inline std::u16string u16(const QString& text) {
 }
 
 inline QString qs(std::u16string_view text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 } // namespace kestrel::test

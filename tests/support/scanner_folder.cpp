@@ -30,9 +30,9 @@ std::filesystem::path fsPath(std::u16string_view text) {
 std::filesystem::path freshFolder() {
     static std::atomic<int> counter{0};
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("kestrel-test-" + std::to_string(stamp) + "-" +
-                                    std::to_string(counter++));
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("kestrel-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(folder);
     return folder;
 }

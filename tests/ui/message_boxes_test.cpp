@@ -117,8 +117,9 @@ class TestMessageBoxes : public QObject {
     void dispatchReportsErrorsAndTheDialogStaysUsable_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("database error")
-            << 0 << "数据库中缺少程序所需的表或列，请联系扫描仪厂商。(SQLITE_ERROR: no such table: USER)";
+        QTest::newRow("database error") << 0
+                                        << "数据库中缺少程序所需的表或列，请联系扫描仪厂商。("
+                                           "SQLITE_ERROR: no such table: USER)";
         QTest::newRow("database error without text") << 1 << "内部应用程序出错。";
         QTest::newRow("any other exception") << 2 << "内部应用程序出错。";
     }

@@ -39,7 +39,8 @@ INT_PTR CALLBACK ignoreMessages(HWND, UINT, WPARAM, LPARAM) {
 } // namespace
 
 TEST_CASE("the About box's template, byte for byte") {
-    const std::vector<std::uint8_t> bytes = dialogTemplateBytes(dialogTemplate(kestrel::kAboutTemplate));
+    const std::vector<std::uint8_t> bytes =
+        dialogTemplateBytes(dialogTemplate(kestrel::kAboutTemplate));
     const Reader r{bytes};
     // DLGTEMPLATEEX: version 1, signature, help id, extended style, style
     // DS_SETFONT|DS_FIXEDSYS|DS_MODALFRAME|WS_POPUP|WS_CAPTION|WS_SYSMENU, 3 items, 0, 0,
@@ -118,9 +119,9 @@ TEST_CASE("the dialog manager builds every control of every template where the t
         CAPTURE(id);
         const kestrel::DialogTemplate& tmpl = dialogTemplate(id);
         const std::vector<std::uint32_t> aligned = alignedDialogTemplate(tmpl);
-        HWND dialog = CreateDialogIndirectParamW(
-            GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(aligned.data()), nullptr,
-            ignoreMessages, 0);
+        HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
+                                                 reinterpret_cast<LPCDLGTEMPLATEW>(aligned.data()),
+                                                 nullptr, ignoreMessages, 0);
         REQUIRE(dialog != nullptr);
         wchar_t caption[64] = {};
         GetWindowTextW(dialog, caption, 64);
