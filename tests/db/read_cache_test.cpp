@@ -10,6 +10,7 @@
 #include "db/field_text.h"
 #include "db/read_snapshot.h"
 #include "db/recordset.h"
+#include "interrupt_after_rows.h"
 #include "scanner_fixture.h"
 
 #include <QtTest>
@@ -60,37 +61,6 @@ QStringList readEach(Recordset& set, std::u16string_view column) {
     }
     return shown;
 }
-
-// Makes the connection fail with SQLITE_INTERRUPT at the row `rows` (0-based) of the reading
-// cursor ("SELECT rowid, <column> ..."): the engine asks the progress handler also as a step
-// returns its row, so the step that would deliver that row fails.
-class InterruptCursorRow {
-  public:
-    InterruptCursorRow(sqlite3* db, int rows) : db_(db), left_(rows + 1) {
-        sqlite3_trace_v2(db_, SQLITE_TRACE_ROW, &InterruptCursorRow::onRow, this);
-        sqlite3_progress_handler(db_, 1, &InterruptCursorRow::onProgress, this);
-    }
-    ~InterruptCursorRow() {
-        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
-        sqlite3_trace_v2(db_, 0, nullptr, nullptr);
-    }
-    InterruptCursorRow(const InterruptCursorRow&) = delete;
-    InterruptCursorRow& operator=(const InterruptCursorRow&) = delete;
-
-  private:
-    static int onRow(unsigned, void* self, void* statement, void*) {
-        auto* me = static_cast<InterruptCursorRow*>(self);
-        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-        if (sql && std::strncmp(sql, "SELECT rowid, ", 14) == 0 && --me->left_ <= 0)
-            me->interrupt_ = true;
-        return 0;
-    }
-    static int onProgress(void* self) { return static_cast<InterruptCursorRow*>(self)->interrupt_; }
-
-    sqlite3* db_;
-    int left_;
-    bool interrupt_ = false;
-};
 
 QStringList fill(Database& database, Recordset& set, std::u16string_view column = u"用户名") {
     const ReadSnapshot snapshot(database);
@@ -222,7 +192,7 @@ void ReadCacheTest::fillAfterAnotherCommitReadsTheFile() {
         OpenFile file(fixture);
         if (otherCommits)
             fixture.exec(QStringLiteral("UPDATE Switch SET 指纹开关='close'"));
-        const InterruptCursorRow interrupt(file.database().handle(), 2);
+        const kestrel::test::InterruptAfterRows interrupt(file.database().handle(), 2);
         QStringList shown;
         {
             const ReadSnapshot snapshot(file.database());
