@@ -53,12 +53,12 @@ void Login::CheckLogin() {
     access.CloseDatabase();
     CloseLoginTable();
     EndDialog(IDOK);
-    CKestrelDlg mainWindow(store_);
+    CKestrelDlg mainWindow(access.store());
     mainWindow.DoModal();
 }
 
 void Login::OpenLoginModify() {
-    LoginModify dialog(store_);
+    LoginModify dialog(access.store());
     dialog.DoModal();
 }
 

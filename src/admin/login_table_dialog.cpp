@@ -9,7 +9,7 @@ namespace kestrel {
 LoginTableDialog::LoginTableDialog(int templateId, ScannerStore& store, Recordset& loginSet)
     : CDialog(templateId),
       access(store, [this](std::u16string_view text) { showFrameworkMessage(this, text); }),
-      store_(store), loginSet_(loginSet) {}
+      loginSet_(loginSet) {}
 
 void LoginTableDialog::DoDataExchange(bool) {
     recordsetFailed = false;

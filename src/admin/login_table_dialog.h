@@ -29,7 +29,6 @@ class LoginTableDialog : public CDialog {
     // again (the open has reported already) and returns false.
     bool beginAttempt();
 
-    ScannerStore& store_;
     Recordset& loginSet_;
 };
 

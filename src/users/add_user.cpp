@@ -28,10 +28,10 @@ constexpr std::u16string_view kAddCaption = u"添加用户!";
 // scan goes on, so that a later duplicate is still found; such names are reported once the
 // scan has ended.
 int CKestrelDlg::FindUserByName(std::u16string_view name) {
-    assert(store_.userSet.IsOpen() && !name.empty());
-    if (store_.userSet.IsBOF())
+    assert(access.store().userSet.IsOpen() && !name.empty());
+    if (access.store().userSet.IsBOF())
         return kNameFree;
-    const NameScan scan = scanUserNames(store_, name, kUserLimit, false);
+    const NameScan scan = scanUserNames(access.store(), name, kUserLimit, false);
     for (const std::uint32_t code : scan.unreadable)
         showConversionFailure(code);
     if (scan.match)
@@ -42,7 +42,7 @@ int CKestrelDlg::FindUserByName(std::u16string_view name) {
 void CKestrelDlg::OnAddUser() {
     if (!access.OpenDatabase() || !access.OpenUserTable())
         return;
-    Recordset& users = store_.userSet;
+    Recordset& users = access.store().userSet;
     TemplateBytes area{};
     const std::u16string name = GetDlgItemText(NameBox);
 
@@ -68,7 +68,7 @@ void CKestrelDlg::OnAddUser() {
 
     ModuleState module;
     if (!CaptureTemplate(enrolmentView, module, area.data())) {
-        setStatusText(u"注册失败!");
+        SetDlgItemText(StatusLine, u"注册失败!");
         return finish();
     }
 
@@ -76,7 +76,7 @@ void CKestrelDlg::OnAddUser() {
         users.AddNew();
     } catch (const DatabaseError&) {
         access.databaseFailed = true;
-        setStatusText(u"注册失败!");
+        SetDlgItemText(StatusLine, u"注册失败!");
         return finish();
     }
     bool written = false;
@@ -87,7 +87,7 @@ void CKestrelDlg::OnAddUser() {
         users.SetFieldValue(kTemplateColumn, templateColumnText(area));
         users.Update();
         written = true;
-        setStatusText(u"注册成功!");
+        SetDlgItemText(StatusLine, u"注册成功!");
         const int previous = selectedIndex();
         FillUserList();
         selectUser(previous);
@@ -96,7 +96,8 @@ void CKestrelDlg::OnAddUser() {
     } catch (const DatabaseError& error) {
         access.databaseFailed = true;
         if (!written)
-            setStatusText(u"注册失败!"); // the status line never claims a row the file lacks
+            SetDlgItemText(StatusLine,
+                           u"注册失败!"); // the status line never claims a row the file lacks
         showFrameworkMessage(this, error.description());
     }
     finish();

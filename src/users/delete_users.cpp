@@ -32,7 +32,7 @@ void CKestrelDlg::OnDeleteUser() {
     }
     if (!access.OpenDatabase() || !access.OpenUserTable())
         return;
-    Recordset& users = store_.userSet;
+    Recordset& users = access.store().userSet;
     if (users.IsBOF()) {
         showWindowMessage(this, u"无注册用户！", kHint);
         access.CloseUserTable();
@@ -40,7 +40,8 @@ void CKestrelDlg::OnDeleteUser() {
         return;
     }
 
-    const NameScan scan = scanUserNames(store_, name, std::numeric_limits<int>::max(), true);
+    const NameScan scan =
+        scanUserNames(access.store(), name, std::numeric_limits<int>::max(), true);
     if (!scan.unreadable.empty()) {
         showConversionFailure(scan.unreadable.front());
         access.CloseUserTable();
@@ -83,7 +84,7 @@ void CKestrelDlg::OnDeleteAllUsers() {
     repairSelection();
     if (!access.OpenDatabase() || !access.OpenUserTable())
         return;
-    Recordset& users = store_.userSet;
+    Recordset& users = access.store().userSet;
     if (users.IsBOF()) {
         showWindowMessage(this, u"无注册用户！", kHint);
     } else {

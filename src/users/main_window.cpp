@@ -23,7 +23,7 @@ CKestrelDlg::CKestrelDlg(ScannerStore& store)
       access(
           store, [this](std::u16string_view text) { showFrameworkMessage(this, text); },
           [this](std::u16string_view text) { showFrameworkMessage(this, text, BoxIcon::Stop); }),
-      enrolmentView(*this, StatusLine), store_(store) {}
+      enrolmentView(*this, StatusLine) {}
 
 // Window start-up: the About item and icons, then the switch and, only when it is "open",
 // the user list. Item 0 is selected without running the selection handler, so the name box
@@ -102,7 +102,7 @@ class PendingItems {
 // text form is reported and ends the fill with nothing selected; a store error ends it the
 // same way and goes on to the dispatch.
 void CKestrelDlg::FillUserList() {
-    Recordset& users = store_.userSet;
+    Recordset& users = access.store().userSet;
     assert(users.IsOpen());
     ListResetContent(UserList);
     if (users.IsBOF()) {
@@ -114,7 +114,7 @@ void CKestrelDlg::FillUserList() {
         PendingItems items(*this, UserList);
         // One read transaction for the loop, the first move included, so no row is found
         // gone between its move and its read; it ends before the box below can show.
-        const ReadSnapshot snapshot(store_.database);
+        const ReadSnapshot snapshot(access.store().database);
         users.MoveFirst();
         while (!users.IsEOF()) {
             items.add(readFieldText(users, kNameColumn));
@@ -137,11 +137,11 @@ void CKestrelDlg::OnUserSelChange() {
         return;
     if (!access.OpenDatabase() || !access.OpenUserTable())
         return;
-    Recordset& users = store_.userSet;
+    Recordset& users = access.store().userSet;
     std::optional<std::u16string> stored;
     try {
         // The moves and the read see one state of the file; the snapshot ends before a box.
-        const ReadSnapshot snapshot(store_.database);
+        const ReadSnapshot snapshot(access.store().database);
         users.MoveFirst();
         users.Move(selected);
         stored = readFieldText(users, kNameColumn);
@@ -181,10 +181,6 @@ void CKestrelDlg::dropDeletedItems(std::int64_t count) {
 
 void CKestrelDlg::showConversionFailure(std::uint32_t code) {
     showFrameworkMessage(this, conversionMessage(code));
-}
-
-void CKestrelDlg::setStatusText(std::u16string_view text) {
-    SetDlgItemText(StatusLine, text);
 }
 
 } // namespace kestrel

@@ -68,9 +68,6 @@ class CKestrelDlg : public CDialog {
     void repairSelection();     // item 0 when nothing (valid) is selected
     void dropDeletedItems(std::int64_t count); // the first count items, whose rows are gone
     void showConversionFailure(std::uint32_t code);
-    void setStatusText(std::u16string_view text);
-
-    ScannerStore& store_;
 };
 
 } // namespace kestrel

@@ -40,7 +40,7 @@ class RestoreUnlessStored {
 // Applies the value of the open switch set to the window; returns 1 only for exactly "open"
 // (compared code unit by code unit), 0 for "close" and everything else.
 int CKestrelDlg::ReadSwitchState() {
-    Recordset& switches = store_.switchSet;
+    Recordset& switches = access.store().switchSet;
     assert(switches.IsOpen());
     if (switches.IsBOF()) {
         showWindowMessage(this, u"指纹开关未设置", u"指纹开关");
@@ -59,13 +59,13 @@ int CKestrelDlg::ReadSwitchState() {
     }
     if (value == kClose) {
         SetUserControlsEnabled(false);
-        setStatusText(u"指纹功能已关闭!");
+        SetDlgItemText(StatusLine, u"指纹功能已关闭!");
         CheckDlgButton(SwitchBox, false);
         return 0;
     }
     if (value == kOpen) {
         SetUserControlsEnabled(true);
-        setStatusText(u"指纹功能已开启!");
+        SetDlgItemText(StatusLine, u"指纹功能已开启!");
         CheckDlgButton(SwitchBox, true);
         return 1;
     }
@@ -84,7 +84,7 @@ void CKestrelDlg::OnSwitchClicked() {
     const RestoreUnlessStored restore(*this, stored, !on);
     if (!access.OpenDatabase() || !access.OpenSwitchTable())
         return;
-    Recordset& switches = store_.switchSet;
+    Recordset& switches = access.store().switchSet;
     if (switches.IsBOF()) {
         showWindowMessage(this, u"未设置指纹开关", u"指纹开关!");
         access.CloseSwitchTable();
@@ -98,7 +98,7 @@ void CKestrelDlg::OnSwitchClicked() {
         switches.Update();
         stored = true;
         SetUserControlsEnabled(on);
-        setStatusText(on ? u"指纹功能已开启!" : u"指纹功能已关闭!");
+        SetDlgItemText(StatusLine, on ? u"指纹功能已开启!" : u"指纹功能已关闭!");
         if (on && access.OpenUserTable()) {
             FillUserList();
             access.CloseUserTable();
