@@ -202,31 +202,11 @@ void FakeDialogHost::systemCommand(int command) {
         owner_.hostSysCommand(command);
 }
 
-std::u16string describe(const RecordedBox& box) {
-    if (box.kind == RecordedBox::Framework)
-        return (box.icon == BoxIcon::Stop ? u"framework:stop|" : u"framework:warning|") + box.text;
-    std::u16string line = box.caption + u"|" + box.text;
-    if (box.buttons == BoxButtons::OkCancel)
-        line += u"|OK/Cancel";
-    return line;
-}
-
-std::vector<std::u16string> describe(const std::vector<RecordedBox>& boxes) {
-    std::vector<std::u16string> lines;
-    for (const RecordedBox& box : boxes)
-        lines.push_back(describe(box));
-    return lines;
-}
-
 FakeWindowSystem::FakeWindowSystem() {
     setWindowSystem(this);
-    setMessageService(this);
-    setSleeper(this);
 }
 
 FakeWindowSystem::~FakeWindowSystem() {
-    setSleeper(nullptr);
-    setMessageService(nullptr);
     setWindowSystem(nullptr);
 }
 
@@ -234,49 +214,9 @@ void FakeWindowSystem::whenShown(int templateId, Steps steps) {
     steps_.emplace(templateId, std::move(steps));
 }
 
-std::vector<std::u16string> FakeWindowSystem::boxTexts() const {
-    std::vector<std::u16string> texts;
-    for (const RecordedBox& box : boxes)
-        texts.push_back(box.text);
-    return texts;
-}
-
 std::unique_ptr<DialogHost> FakeWindowSystem::createHost(CDialog& owner,
                                                          const DialogTemplate& tmpl) {
     return std::make_unique<FakeDialogHost>(*this, owner, tmpl);
-}
-
-void FakeWindowSystem::frameworkBox(const CDialog* owner, std::u16string_view text, BoxIcon icon) {
-    RecordedBox box{RecordedBox::Framework, std::u16string(text), u"", icon, BoxButtons::Ok, owner};
-    boxes.push_back(box);
-    if (onBox)
-        onBox(box);
-}
-
-int FakeWindowSystem::windowBox(const CDialog* owner, std::u16string_view text,
-                                std::u16string_view caption, BoxButtons buttons) {
-    RecordedBox box{RecordedBox::Window,
-                    std::u16string(text),
-                    std::u16string(caption),
-                    BoxIcon::Warning,
-                    buttons,
-                    owner};
-    boxes.push_back(box);
-    if (onBox)
-        onBox(box);
-    if (buttons == BoxButtons::Ok)
-        return IDOK;
-    if (answers.empty())
-        return IDOK;
-    const int answer = answers.front();
-    answers.pop_front();
-    return answer;
-}
-
-void FakeWindowSystem::pause(int milliseconds) {
-    recordedPauses.push_back(milliseconds);
-    if (onPause)
-        onPause(milliseconds);
 }
 
 int runModal(FakeWindowSystem& system, CDialog& dialog, FakeWindowSystem::Steps steps) {

@@ -3,15 +3,14 @@
 // (Linux without Qt, and the Windows build under Wine). Each dialog's controls are plain state
 // built from its template; the test acts as the administrator on them (click, select, type,
 // close) inside a modal run; message boxes are recorded and answered from a script; pauses are
-// recorded and return at once. The verbs behave as the real hosts' do: changes the program
-// makes raise no notification, except a text set on an edit box, which raises its change.
+// recorded and return at once (recording_services.h). The verbs behave as the real hosts' do:
+// changes the program makes raise no notification, except a text set on an edit box, which raises
+// its change.
+#include "recording_services.h"
 #include "ui/dialog_host.h"
 #include "ui/dialog_template.h"
-#include "ui/message_service.h"
-#include "ui/sleeper.h"
 #include "ui/window_system.h"
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -87,23 +86,9 @@ class FakeDialogHost final : public DialogHost {
     int result_ = IDCANCEL;
 };
 
-struct RecordedBox {
-    enum Kind { Framework, Window } kind = Framework;
-    std::u16string text;
-    std::u16string caption; // window boxes only
-    BoxIcon icon = BoxIcon::Warning;
-    BoxButtons buttons = BoxButtons::Ok;
-    const CDialog* owner = nullptr;
-};
-
-// A box as one line, so that a table of cases can name the boxes it expects:
-// "framework:warning|<text>", "framework:stop|<text>", or "<caption>|<text>" with "|OK/Cancel"
-// for a confirmation.
-std::u16string describe(const RecordedBox& box);
-std::vector<std::u16string> describe(const std::vector<RecordedBox>& boxes);
-
-// Installs itself as the window system, the message service and the sleeper for its lifetime.
-class FakeWindowSystem final : public WindowSystem, public MessageService, public Sleeper {
+// Installs itself as the window system for its lifetime, and records boxes and pauses as
+// RecordingServices does.
+class FakeWindowSystem final : public WindowSystem, public RecordingServices {
   public:
     using Steps = std::function<void(FakeDialogHost& window)>;
 
@@ -119,18 +104,6 @@ class FakeWindowSystem final : public WindowSystem, public MessageService, publi
     // Every modal run started, by template id, in order.
     std::vector<int> runs;
 
-    std::vector<RecordedBox> boxes;
-    // Answers of OK/Cancel boxes, in order; IDOK once they are used up.
-    std::deque<int> answers;
-    // Runs inside each box as it is shown.
-    std::function<void(const RecordedBox&)> onBox;
-    std::vector<std::u16string> boxTexts() const;
-    std::vector<std::u16string> describedBoxes() const { return describe(boxes); }
-
-    // Every pause taken, in milliseconds, in order.
-    std::vector<int> recordedPauses;
-    std::function<void(int)> onPause;
-
     // The host of the innermost modal run; null outside every run.
     FakeDialogHost* current() const { return hosts_.empty() ? nullptr : hosts_.back(); }
 
@@ -139,12 +112,6 @@ class FakeWindowSystem final : public WindowSystem, public MessageService, publi
     MessageService& messageBoxes() override { return *this; }
     Sleeper& pauses() override { return *this; }
     std::u16string applicationTitle() override { return u"kestrel"; }
-    // MessageService
-    void frameworkBox(const CDialog* owner, std::u16string_view text, BoxIcon icon) override;
-    int windowBox(const CDialog* owner, std::u16string_view text, std::u16string_view caption,
-                  BoxButtons buttons) override;
-    // Sleeper
-    void pause(int milliseconds) override;
 
   private:
     friend class FakeDialogHost;

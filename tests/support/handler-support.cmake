@@ -4,6 +4,7 @@
 set(KESTREL_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_library(kestrel_test_handler_support STATIC
   ${KESTREL_SUPPORT_DIR}/fake_window_system.cpp ${KESTREL_SUPPORT_DIR}/fake_window_system.h
+  ${KESTREL_SUPPORT_DIR}/recording_services.cpp ${KESTREL_SUPPORT_DIR}/recording_services.h
   ${KESTREL_SUPPORT_DIR}/scanner_folder.cpp ${KESTREL_SUPPORT_DIR}/scanner_folder.h)
 target_include_directories(kestrel_test_handler_support PUBLIC ${KESTREL_SUPPORT_DIR})
 target_link_libraries(kestrel_test_handler_support

@@ -28,6 +28,8 @@
 
 using namespace kestrel;
 using namespace kestrel_test;
+using kestrel::test::RecordedBox;
+using kestrel::test::RecordingServices;
 
 namespace {
 
@@ -92,10 +94,12 @@ void clickSwitch(HWND window) {
 }
 
 // A recorded box as one line: a framework box by its text, a window box by caption and text.
-std::vector<std::string> describe(const std::vector<RecordedBox>& boxes) {
+std::vector<std::string> boxLines(const std::vector<RecordedBox>& boxes) {
     std::vector<std::string> lines;
     for (const RecordedBox& box : boxes)
-        lines.push_back(box.framework ? utf8(box.text) : utf8(box.caption) + "|" + utf8(box.text));
+        lines.push_back(box.kind == RecordedBox::Framework
+                            ? utf8(box.text)
+                            : utf8(box.caption) + "|" + utf8(box.text));
     return lines;
 }
 
@@ -195,7 +199,7 @@ TEST_CASE("a read-only file, a file without USER and a garbage file: each action
             click(w, CKestrelDlg::AddButton);
             clickSwitch(w);
             clickSwitch(w);
-            CHECK(describe(recorder.boxes) == c.boxes);
+            CHECK(boxLines(recorder.boxes) == c.boxes);
             CHECK(listTexts(window) == originalNames());
             CHECK(window.IsDlgButtonChecked(CKestrelDlg::SwitchBox));
             // Nothing was written: the file holds what it held (the switch that went off and on
@@ -211,7 +215,7 @@ TEST_CASE("a read-only file, a file without USER and a garbage file: each action
             recorder.boxes.clear();
             CHECK(window.GetDlgItemText(CKestrelDlg::NameBox) == u"新用户甲");
             click(w, CKestrelDlg::AddButton);
-            CHECK(describe(recorder.boxes).empty());
+            CHECK(boxLines(recorder.boxes).empty());
             CHECK(window.GetDlgItemText(CKestrelDlg::StatusLine) == u"注册成功!");
             CHECK(listTexts(window) == storedNames(file));
         });

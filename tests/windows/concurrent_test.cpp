@@ -30,6 +30,8 @@
 
 using namespace kestrel;
 using namespace kestrel_test;
+using kestrel::test::RecordedBox;
+using kestrel::test::RecordingServices;
 
 namespace {
 

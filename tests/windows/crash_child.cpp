@@ -35,8 +35,8 @@
 
 using namespace kestrel;
 using namespace kestrel::e2e;
+using kestrel::test::RecordedBox;
 using kestrel_test::click;
-using kestrel_test::RecordedBox;
 
 namespace {
 
@@ -91,7 +91,7 @@ int wmain(int argc, wchar_t** argv) {
         }
         std::_Exit(3);
     });
-    kestrel_test::RecordingServices recorder;
+    kestrel::test::RecordingServices recorder;
     installSimulatedReader(SimScript{});
 
     ScannerStore store;
@@ -110,8 +110,9 @@ int wmain(int argc, wchar_t** argv) {
         printLine("PROBLEM", "the main window never showed");
 
     for (const RecordedBox& box : recorder.boxes)
-        printLine("BOX", (box.framework ? std::string("framework") : toUtf8(box.caption)) + "|" +
-                             toUtf8(box.text));
+        printLine("BOX", (box.kind == RecordedBox::Framework ? std::string("framework")
+                                                             : toUtf8(box.caption)) +
+                             "|" + toUtf8(box.text));
     printLine("DONE", "");
     std::fflush(stdout);
     return state.stopAt == 0 ? 0 : 2;

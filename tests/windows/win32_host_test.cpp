@@ -40,7 +40,7 @@ using kestrel_test::RepeatedStep;
 using kestrel_test::RunOutcome;
 using kestrel_test::runWithSteps;
 using kestrel_test::ScannerFile;
-using Recorder = kestrel_test::RecordingServices;
+using Recorder = kestrel::test::RecordingServices;
 
 TEST_CASE("a BN_CLICKED on Add enrols through the simulator and the row is in the file") {
     installWin32WindowSystem();
@@ -67,7 +67,7 @@ TEST_CASE("a BN_CLICKED on Add enrols through the simulator and the row is in th
     REQUIRE(items.size() == 1u);
     CHECK(items[0] == u"王芳");
     CHECK(nameAfter == u"");
-    CHECK(recorder.texts() == std::vector<std::u16string>{u"无注册用户！"});
+    CHECK(recorder.boxTexts() == std::vector<std::u16string>{u"无注册用户！"});
 
     Database db;
     db.Open(sample.path(), false, true, kConnectText);
