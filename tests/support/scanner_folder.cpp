@@ -103,7 +103,7 @@ void ScannerFolder::openOther() {
     sqlite3_busy_timeout(raw, Database::kBusyTimeoutMs);
 }
 
-void ScannerFolder::exec(std::string_view sql, const Row& binds) {
+void ScannerFolder::exec(std::string_view sql, const Row& binds) const {
     StatementPtr statement = prepareBound(other_.get(), sql, binds);
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
@@ -112,7 +112,7 @@ void ScannerFolder::exec(std::string_view sql, const Row& binds) {
         failEngine(other_.get(), sql);
 }
 
-std::vector<Row> ScannerFolder::rows(std::string_view sql, const Row& binds) {
+std::vector<Row> ScannerFolder::rows(std::string_view sql, const Row& binds) const {
     StatementPtr statement = prepareBound(other_.get(), sql, binds);
     sqlite3_stmt* raw = statement.get();
     std::vector<Row> result;

@@ -37,9 +37,9 @@ class ScannerFolder {
 
     // Runs one statement through the second connection with binds as its parameters.
     // std::runtime_error carrying the engine text on failure.
-    void exec(std::string_view sql, const Row& binds = {});
+    void exec(std::string_view sql, const Row& binds = {}) const;
     // The rows of a query through the second connection.
-    std::vector<Row> rows(std::string_view sql, const Row& binds = {});
+    std::vector<Row> rows(std::string_view sql, const Row& binds = {}) const;
     // The second connection, for tests that hold its locks themselves.
     sqlite3* otherConnection() const { return other_.get(); }
 

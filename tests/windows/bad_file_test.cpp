@@ -159,11 +159,10 @@ TEST_CASE("a read-only file, a file without USER and a garbage file: each action
          Fault::Garbage,
          {kCannotOpen, kCannotOpen, kCannotOpen, kCannotOpen}},
     };
-    int tag = 0;
     for (const Case& c : cases) {
         const std::string caseName = c.name;
         CAPTURE(caseName);
-        ScannerFile file(++tag);
+        ScannerFile file;
         RecordingServices recorder;
         installSimulatedReader(SimScript{});
         const std::string goodBytes = fileBytes(file.path());
@@ -186,7 +185,7 @@ TEST_CASE("a read-only file, a file without USER and a garbage file: each action
             }
         };
 
-        CKestrelDlg window(file.store);
+        CKestrelDlg window(file.store());
         const RunOutcome run = runWithSteps(window, [&](HWND w) {
             REQUIRE(listTexts(window) == originalNames());
             REQUIRE(recorder.boxes.empty());

@@ -72,7 +72,7 @@ void readReportLine(WriterReport& report, const std::string& line) {
 
 TEST_CASE("the window adds users while the scanner's software writes the same file") {
     installWin32WindowSystem();
-    ScannerFile file(1);
+    ScannerFile file;
     RecordingServices recorder;
     SimulatedReader& reader = installSimulatedReader(SimScript{});
 
@@ -86,7 +86,7 @@ TEST_CASE("the window adds users while the scanner's software writes the same fi
 
     std::vector<UserRow> added;
     std::vector<std::string> problems; // what went otherwise than planned, and where
-    CKestrelDlg window(file.store);
+    CKestrelDlg window(file.store());
     const RunOutcome run = runWithSteps(window, [&](HWND w) {
         for (int round = 0; round < kMostRounds && problems.empty(); ++round) {
             if (!writer.running() && round >= 5)

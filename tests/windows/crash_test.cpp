@@ -128,7 +128,7 @@ TEST_CASE("the program killed at points of add and delete-all leaves a whole, co
     // The whole run once, unkilled: its points, its boxes and its end.
     std::vector<PlannedPoint> plan;
     {
-        ScannerFile folder(0);
+        ScannerFile folder;
         ChildProcess child(besideThisTest(kChild), {folder.folder(), L"0"});
         REQUIRE(child.ok());
         std::vector<std::string> boxes;
@@ -160,14 +160,13 @@ TEST_CASE("the program killed at points of add and delete-all leaves a whole, co
     const std::vector<int> chosen = choosePoints(plan);
     CHECK(chosen.size() == static_cast<std::size_t>(kKills));
     std::map<std::string, int> reachedSteps;
-    int run = 0;
     for (int number : chosen) {
         REQUIRE(number >= 1);
         REQUIRE(static_cast<std::size_t>(number) <= plan.size());
         const PlannedPoint& target = plan[static_cast<std::size_t>(number) - 1];
         CAPTURE(target.number);
         CAPTURE(target.where);
-        ScannerFile folder(++run);
+        ScannerFile folder;
         ChildProcess child(besideThisTest(kChild),
                            {folder.folder(), std::to_wstring(target.number)});
         REQUIRE(child.ok());

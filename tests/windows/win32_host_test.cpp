@@ -46,9 +46,9 @@ TEST_CASE("a BN_CLICKED on Add enrols through the simulator and the row is in th
     installWin32WindowSystem();
     Recorder recorder;
     installSimulatedReader(SimScript{});
-    ScannerFile sample(0, ScannerFile::Users::None); // the folder the lookup names
+    ScannerFile sample(ScannerFile::Users::None); // the folder the lookup names
 
-    CKestrelDlg window(sample.store);
+    CKestrelDlg window(sample.store());
     std::u16string status;
     std::vector<std::u16string> items;
     std::u16string nameAfter;
@@ -88,10 +88,10 @@ TEST_CASE("the program's own changes raise no command; the administrator's do") 
     installWin32WindowSystem();
     Recorder recorder;
     installSimulatedReader(SimScript{});
-    ScannerFile sample(0, ScannerFile::Users::None); // the folder the lookup names
+    ScannerFile sample(ScannerFile::Users::None); // the folder the lookup names
     addSampleUsers(sample.path(), {u"a", u"b"});
 
-    CKestrelDlg window(sample.store);
+    CKestrelDlg window(sample.store());
     const RunOutcome run = runWithSteps(window, [&](HWND w) {
         HWND list = GetDlgItem(w, CKestrelDlg::UserList);
         CHECK(window.ListGetCount(CKestrelDlg::UserList) == 2);
@@ -366,7 +366,7 @@ TEST_CASE("system commands 16 to 31 open the About box over the main window; oth
     installWin32WindowSystem();
     Recorder recorder;
     installSimulatedReader(SimScript{});
-    ScannerFile sample(0, ScannerFile::Users::None); // the folder the lookup names
+    ScannerFile sample(ScannerFile::Users::None); // the folder the lookup names
     struct Case {
         WPARAM command;
         bool opensAbout;
@@ -374,7 +374,7 @@ TEST_CASE("system commands 16 to 31 open the About box over the main window; oth
     const std::vector<Case> cases = {{16, true}, {17, true}, {31, true}, {15, false}, {32, false}};
     const std::wstring aboutCaption = L"关于 Kestrel";
 
-    CKestrelDlg window(sample.store);
+    CKestrelDlg window(sample.store());
     const RunOutcome run = runWithSteps(window, [&](HWND w) {
         // The item itself: a separator, then command 16 with its text, at the menu's end.
         HMENU menu = GetSystemMenu(w, FALSE);
@@ -463,9 +463,9 @@ TEST_CASE("the main window's icons, big and small, and its painting while minimi
     installWin32WindowSystem();
     Recorder recorder;
     installSimulatedReader(SimScript{});
-    ScannerFile sample(0, ScannerFile::Users::None); // the folder the lookup names
+    ScannerFile sample(ScannerFile::Users::None); // the folder the lookup names
 
-    CKestrelDlg window(sample.store);
+    CKestrelDlg window(sample.store());
     const RunOutcome run = runWithSteps(window, [&](HWND w) {
         const auto big = reinterpret_cast<HICON>(SendMessageW(w, WM_GETICON, ICON_BIG, 0));
         const auto smallIcon = reinterpret_cast<HICON>(SendMessageW(w, WM_GETICON, ICON_SMALL, 0));
