@@ -56,39 +56,49 @@ const FakeControl& FakeDialogHost::control(int id) const {
     return found->second;
 }
 
-FakeControl* FakeDialogHost::find(int id, ControlKind kind) {
+FakeControl* FakeDialogHost::find(int id) {
     const auto found = controls_.find(id);
-    return found != controls_.end() && found->second.kind == kind ? &found->second : nullptr;
+    return found != controls_.end() ? &found->second : nullptr;
+}
+
+FakeControl* FakeDialogHost::find(int id, ControlKind kind) {
+    FakeControl* control = find(id);
+    return control && control->kind == kind ? control : nullptr;
+}
+
+// A verb's answer for a missing id is that of a control in its first state: empty, unchecked,
+// nothing selected.
+const FakeControl& FakeDialogHost::stateOf(int id) const {
+    static const FakeControl none;
+    const auto found = controls_.find(id);
+    return found != controls_.end() ? found->second : none;
 }
 
 std::u16string FakeDialogHost::text(int id) const {
-    const auto found = controls_.find(id);
-    return found != controls_.end() ? found->second.text : std::u16string();
+    return stateOf(id).text;
 }
 
 // As the real hosts do: a text set on an edit box raises its change, and leaves the caret at
 // the end.
 void FakeDialogHost::setText(int id, std::u16string_view text) {
-    const auto found = controls_.find(id);
-    if (found == controls_.end())
+    FakeControl* control = find(id);
+    if (!control)
         return;
-    FakeControl& control = found->second;
-    control.text = text;
-    if (control.kind == ControlKind::Edit) {
-        const int end = static_cast<int>(control.text.size());
-        control.selection = {end, end};
+    control->text = text;
+    if (control->kind == ControlKind::Edit) {
+        const int end = static_cast<int>(control->text.size());
+        control->selection = {end, end};
         owner_.hostNotify(id, Notification::TextChanged);
     }
 }
 
 void FakeDialogHost::enable(int id, bool enabled) {
-    if (const auto found = controls_.find(id); found != controls_.end())
-        found->second.enabled = enabled;
+    if (FakeControl* control = find(id))
+        control->enabled = enabled;
 }
 
 bool FakeDialogHost::isChecked(int id) const {
-    const auto found = controls_.find(id);
-    return found != controls_.end() && found->second.checked;
+    return stateOf(id).checked;
 }
 
 void FakeDialogHost::setChecked(int id, bool checked) {
@@ -122,13 +132,11 @@ void FakeDialogHost::listDelete(int id, int index) {
 }
 
 int FakeDialogHost::listCount(int id) const {
-    const auto found = controls_.find(id);
-    return found != controls_.end() ? static_cast<int>(found->second.items.size()) : 0;
+    return static_cast<int>(stateOf(id).items.size());
 }
 
 int FakeDialogHost::listCurSel(int id) const {
-    const auto found = controls_.find(id);
-    return found != controls_.end() ? found->second.selected : -1;
+    return stateOf(id).selected;
 }
 
 void FakeDialogHost::listSetCurSel(int id, int index) {
@@ -137,35 +145,31 @@ void FakeDialogHost::listSetCurSel(int id, int index) {
 }
 
 std::u16string FakeDialogHost::listText(int id, int index) const {
-    const auto found = controls_.find(id);
-    if (found == controls_.end() || index < 0 ||
-        index >= static_cast<int>(found->second.items.size()))
-        return {};
-    return found->second.items[static_cast<std::size_t>(index)];
+    const std::vector<std::u16string>& items = stateOf(id).items;
+    return index >= 0 && index < static_cast<int>(items.size())
+               ? items[static_cast<std::size_t>(index)]
+               : std::u16string();
 }
 
 EditSelection FakeDialogHost::editSelection(int id) const {
-    const auto found = controls_.find(id);
-    return found != controls_.end() ? found->second.selection : EditSelection{};
+    return stateOf(id).selection;
 }
 
 void FakeDialogHost::setEditSelection(int id, EditSelection selection) {
-    const auto found = controls_.find(id);
-    if (found == controls_.end())
+    FakeControl* control = find(id);
+    if (!control)
         return;
-    const int last = static_cast<int>(found->second.text.size());
-    found->second.selection = {std::clamp(selection.start, 0, last),
-                               std::clamp(selection.end, 0, last)};
+    const int last = static_cast<int>(control->text.size());
+    control->selection = {std::clamp(selection.start, 0, last), std::clamp(selection.end, 0, last)};
 }
 
 bool FakeDialogHost::click(int id) {
-    const auto found = controls_.find(id);
-    if (ended_ || found == controls_.end() || !found->second.enabled)
+    FakeControl* control = find(id);
+    if (ended_ || !control || !control->enabled)
         return false;
-    FakeControl& control = found->second;
-    if (control.kind == ControlKind::CheckBox)
-        control.checked = !control.checked;
-    else if (control.kind != ControlKind::PushButton)
+    if (control->kind == ControlKind::CheckBox)
+        control->checked = !control->checked;
+    else if (control->kind != ControlKind::PushButton)
         return false;
     owner_.hostNotify(id, Notification::Clicked);
     return true;

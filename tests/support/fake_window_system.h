@@ -76,7 +76,9 @@ class FakeDialogHost final : public DialogHost {
     bool iconsSet = false;
 
   private:
+    FakeControl* find(int id);
     FakeControl* find(int id, ControlKind kind);
+    const FakeControl& stateOf(int id) const;
 
     FakeWindowSystem& system_;
     CDialog& owner_;
