@@ -6,6 +6,7 @@
 #include "doctest_u16.h"
 #include "doctest_values.h"
 #include "fake_window_system.h"
+#include "login_table.h"
 #include "scanner_folder.h"
 #include "ui/commands.h"
 #include "ui/dialog_template.h"
@@ -76,9 +77,7 @@ TEST_CASE("a refused change says why and leaves table Login as it was") {
     for (const RefusalCase& c : refusalCases()) {
         INFO("row: " << std::string(c.row));
         ScannerFolder folder;
-        folder.exec("DELETE FROM Login");
-        for (const Row& row : c.rows)
-            folder.exec("INSERT INTO Login VALUES (?, ?)", row);
+        setLoginRows(folder, c.rows);
         FakeWindowSystem system;
         CHECK(applyChange(system, folder.store, c.boxes) == c.status);
         CHECK(system.boxes.empty());

@@ -6,6 +6,7 @@
 #include "doctest_u16.h"
 #include "doctest_values.h"
 #include "fake_window_system.h"
+#include "login_table.h"
 #include "scanner_folder.h"
 #include "ui/commands.h"
 #include "ui/dialog_template.h"
@@ -54,12 +55,6 @@ Attempt attemptLogin(FakeWindowSystem& system, Login& login, std::u16string_view
         attempt.status = window.text(Login::StatusLine);
     });
     return attempt;
-}
-
-void setLoginRows(ScannerFolder& folder, const Rows& rows) {
-    folder.exec("DELETE FROM Login");
-    for (const Row& row : rows)
-        folder.exec("INSERT INTO Login(用户名, 密码) VALUES (?, ?)", row);
 }
 
 // The names in the database file's folder, sorted.

@@ -6,6 +6,7 @@
 #include "db/template_text.h"
 #include "doctest_u16.h"
 #include "fake_window_system.h"
+#include "main_window_runs.h"
 #include "scanner_folder.h"
 #include "sim/install_simulated_reader.h"
 #include "sim/sim_script.h"
@@ -57,10 +58,6 @@ Texts numbered(int count) {
     return names;
 }
 
-Row values(const Texts& names) {
-    return Row(names.begin(), names.end());
-}
-
 // The template column of every row carrying name, in rowid order; a value that is not text
 // shows as a mark no template text can equal.
 Texts templatesOf(ScannerFolder& folder, const std::u16string& name) {
@@ -78,12 +75,6 @@ Texts templatesOf(ScannerFolder& folder, const std::u16string& name) {
             texts.push_back(u"<number>");
     }
     return texts;
-}
-
-// The main window ran alone and is closed: no other dialog was opened along the way.
-void checkOnlyTheMainWindowRan(const FakeWindowSystem& system) {
-    CHECK(system.current() == nullptr);
-    CHECK(system.runs == std::vector<int>{kMainTemplate});
 }
 
 struct AddCase {
@@ -111,43 +102,43 @@ std::vector<AddCase> addCases() {
     const std::u16string n50(50, u'n');
     return {
         {"empty name",
-         values(ab), -1, u"", none,
+         textRow(ab), -1, u"", none,
          {kEmptyName}, kOpenStatus, false, false, 0, u""},
         {"duplicate",
-         values(ab), 1, u"b", none,
+         textRow(ab), 1, u"b", none,
          {kPresent}, kOpenStatus, false, false, 1, u"b"},
         {"duplicate at row 100",
-         values(numbered(150)), -1, u"用户99", none,
+         textRow(numbered(150)), -1, u"用户99", none,
          {kPresent}, kOpenStatus, false, false, 0, u"用户99"},
         {"100 rows: full",
-         values(numbered(100)), -1, u"新用户", none,
+         textRow(numbered(100)), -1, u"新用户", none,
          {kFull}, kOpenStatus, false, false, 0, u"新用户"},
         {"name only after row 100: full",
-         values(numbered(150)), -1, u"用户100", none,
+         textRow(numbered(150)), -1, u"用户100", none,
          {kFull}, kOpenStatus, false, false, 0, u"用户100"},
         {"99 rows: added as the 100th",
-         values(numbered(99)), 5, u"新用户", none,
+         textRow(numbered(99)), 5, u"新用户", none,
          {}, kAdded, true, true, 5, u""},
         {"letter case differs",
-         values({u"abc"}), -1, u"ABC", none,
+         textRow({u"abc"}), -1, u"ABC", none,
          {}, kAdded, true, true, 0, u""},
         {"leading blank differs",
-         values({u"abc"}), -1, u" abc", none,
+         textRow({u"abc"}), -1, u" abc", none,
          {}, kAdded, true, true, 0, u""},
         {"trailing blank differs",
-         values({u"abc"}), -1, u"abc ", none,
+         textRow({u"abc"}), -1, u"abc ", none,
          {}, kAdded, true, true, 0, u""},
         {"name outside any legacy code page is a duplicate",
-         values({u"x", exotic}), -1, exotic, none,
+         textRow({u"x", exotic}), -1, exotic, none,
          {kPresent}, kOpenStatus, false, false, 0, exotic},
         {"name outside any legacy code page is added exactly",
-         values({u"x", u"Ω??中文"}), -1, exotic, none,
+         textRow({u"x", u"Ω??中文"}), -1, exotic, none,
          {}, kAdded, true, true, 0, u""},
         {"all 50 characters: added",
-         values({n49}), -1, n50, none,
+         textRow({n49}), -1, n50, none,
          {}, kAdded, true, true, 0, u""},
         {"all 50 characters: duplicate",
-         values({n49, n50}), -1, n50, none,
+         textRow({n49, n50}), -1, n50, none,
          {kPresent}, kOpenStatus, false, false, 0, n50},
         {"null names never match",
          Row{std::monostate{}, std::u16string(u"a")}, -1, u"b", none,
@@ -156,19 +147,19 @@ std::vector<AddCase> addCases() {
          {}, -1, u"a", none,
          {}, kAdded, true, true, -1, u""},
         {"selection kept",
-         values({u"a", u"b", u"c"}), 2, u"d", none,
+         textRow({u"a", u"b", u"c"}), 2, u"d", none,
          {}, kAdded, true, true, 2, u""},
         {"another template seed",
-         values(ab), -1, u"c", "seed 77",
+         textRow(ab), -1, u"c", "seed 77",
          {}, kAdded, true, true, 0, u""},
         {"no reader",
-         values(ab), -1, u"c", "reader absent",
+         textRow(ab), -1, u"c", "reader absent",
          {kNoReader}, kFailed, false, false, 0, u"c"},
         {"finger never arrives",
-         values(ab), -1, u"c", "arrive-after never",
+         textRow(ab), -1, u"c", "arrive-after never",
          {}, kFailed, false, true, 0, u"c"},
         {"merge fails",
-         values(ab), 1, u"c", "merge-status 1",
+         textRow(ab), 1, u"c", "merge-status 1",
          {}, kFailed, false, true, 1, u"c"},
     };
 }

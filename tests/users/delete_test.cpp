@@ -6,6 +6,7 @@
 #include "db/utf8_text.h"
 #include "doctest_u16.h"
 #include "fake_window_system.h"
+#include "main_window_runs.h"
 #include "scanner_folder.h"
 #include "ui/commands.h"
 #include "ui/dialog_template.h"
@@ -48,22 +49,12 @@ struct DeleteCase {
     std::u16string nameBox;              // the name box afterwards
 };
 
-Row names(const Texts& list) {
-    return Row(list.begin(), list.end());
-}
-
 // Like QStringList::mid: count texts from from, or all of them to the end.
 Texts mid(const Texts& texts, std::size_t from,
           std::size_t count = std::numeric_limits<std::size_t>::max()) {
     const std::size_t end = count > texts.size() - from ? texts.size() : from + count;
     return Texts(texts.begin() + static_cast<std::ptrdiff_t>(from),
                  texts.begin() + static_cast<std::ptrdiff_t>(end));
-}
-
-// The main window ran alone and is closed: no other dialog was opened along the way.
-void checkOnlyTheMainWindowRan(const FakeWindowSystem& system) {
-    CHECK(system.current() == nullptr);
-    CHECK(system.runs == std::vector<int>{kMainTemplate});
 }
 
 // Sets up the window as the row says, presses the button and checks the row's outcome; then
@@ -137,62 +128,62 @@ std::vector<DeleteCase> deleteOneCases() {
          {}, "INSERT INTO USER(用户名) VALUES ('a')", -1, u"a", true, {},
          {}, a, {}, -1, u"a"},
         {"empty name box: nothing opened",
-         names(kThree), "", -1, std::nullopt, true, {},
+         textRow(kThree), "", -1, std::nullopt, true, {},
          {kEmptyName}, kThree, kThree, 0, u""},
         {"name box emptied by hand",
-         names(kThree), "", 1, u"", true, {},
+         textRow(kThree), "", 1, u"", true, {},
          {kEmptyName}, kThree, kThree, 1, u""},
         {"unknown name",
-         names(kThree), "", 1, u"赵六", false, {},
+         textRow(kThree), "", 1, u"赵六", false, {},
          {kUnknown}, kThree, kThree, 1, u""},
         {"Cancel",
-         names(kThree), "", 1, std::nullopt, false, {IDCANCEL},
+         textRow(kThree), "", 1, std::nullopt, false, {IDCANCEL},
          {kConfirmOne}, kThree, kThree, 1, u""},
         {"first of three",
-         names(kThree), "", 0, u"张三", false, ok,
+         textRow(kThree), "", 0, u"张三", false, ok,
          {kConfirmOne}, mid(kThree, 1), mid(kThree, 1), 0, u""},
         {"middle of three",
-         names(kThree), "", 1, std::nullopt, false, ok,
+         textRow(kThree), "", 1, std::nullopt, false, ok,
          {kConfirmOne}, {kThree[0], kThree[2]}, {kThree[0], kThree[2]}, 0, u""},
         {"last of three",
-         names(kThree), "", 2, std::nullopt, false, ok,
+         textRow(kThree), "", 2, std::nullopt, false, ok,
          {kConfirmOne}, mid(kThree, 0, 2), mid(kThree, 0, 2), 1, u""},
         {"only user",
-         names(a), "", 0, u"a", false, ok,
+         textRow(a), "", 0, u"a", false, ok,
          {kConfirmOne}, {}, {}, -1, u""},
         {"typed name of an earlier row than the selection",
-         names(kThree), "", 2, u"张三", false, ok,
+         textRow(kThree), "", 2, u"张三", false, ok,
          {kConfirmOne}, mid(kThree, 1), mid(kThree, 1), 1, u""},
         {"typed name of a later row than the selection",
-         names(kThree), "", 0, u"王五", false, ok,
+         textRow(kThree), "", 0, u"王五", false, ok,
          {kConfirmOne}, mid(kThree, 0, 2), mid(kThree, 0, 2), 0, u""},
         {"typed name, no click",
-         names(kThree), "", -1, u"李四", false, ok,
+         textRow(kThree), "", -1, u"李四", false, ok,
          {kConfirmOne}, {kThree[0], kThree[2]}, {kThree[0], kThree[2]}, 0, u""},
         {"duplicate name: the first row goes",
-         names(dup), "", 2, std::nullopt, false, ok,
+         textRow(dup), "", 2, std::nullopt, false, ok,
          {kConfirmOne}, {u"b", u"a", u"c"}, {u"b", u"a", u"c"}, 1, u""},
         {"null name never matches",
          Row{std::u16string(u"a"), std::monostate{}, std::u16string(u"b")}, "", 2, std::nullopt,
          false, ok,
          {kConfirmOne}, {u"a", u""}, {u"a", u""}, 1, u""},
         {"name outside any legacy code page",
-         names({exotic, u"x"}), "", 0, std::nullopt, false, ok,
+         textRow({exotic, u"x"}), "", 0, std::nullopt, false, ok,
          {kConfirmOne}, {u"x"}, {u"x"}, 0, u""},
         {"letter case differs",
-         names({exotic, u"abc"}), "", 1, u"ABC", false, {},
+         textRow({exotic, u"abc"}), "", 1, u"ABC", false, {},
          {kUnknown}, {exotic, u"abc"}, {exotic, u"abc"}, 1, u""},
         {"trailing blank differs",
-         names({u"abc"}), "", 0, u"abc ", false, {},
+         textRow({u"abc"}), "", 0, u"abc ", false, {},
          {kUnknown}, {u"abc"}, {u"abc"}, 0, u""},
         {"all 50 characters of the name box count",
-         names({n49, n50, u"z"}), "", 2, n50, false, ok,
+         textRow({n49, n50, u"z"}), "", 2, n50, false, ok,
          {kConfirmOne}, {n49, u"z"}, {n49, u"z"}, 1, u""},
         {"rows gone meanwhile",
-         names(kThree), "DELETE FROM USER", 1, std::nullopt, false, {},
+         textRow(kThree), "DELETE FROM USER", 1, std::nullopt, false, {},
          {kNoUsers}, {}, kThree, 1, kThree[1]},
         {"a name without text form on the way",
-         names({u"a", u"b"}), "UPDATE USER SET 用户名=x'00ff' WHERE 用户名='a'", 1, std::nullopt,
+         textRow({u"a", u"b"}), "UPDATE USER SET 用户名=x'00ff' WHERE 用户名='a'", 1, std::nullopt,
          false, {},
          {u"framework:warning|" + conversionMessage(kTypeMismatchCode)}, {kBlobMark, u"b"},
          {u"a", u"b"}, 1, u"b"},
@@ -203,20 +194,20 @@ std::vector<DeleteCase> deleteAllCases() {
     const Texts withZhao{u"张三", u"李四", u"王五", u"赵六"};
     return {
         {"OK",
-         names(kThree), "", 1, std::nullopt, false, {IDOK},
+         textRow(kThree), "", 1, std::nullopt, false, {IDOK},
          {kConfirmAll, kNoUsers}, {}, {}, -1, u""},
         {"Cancel: nothing deleted, list reloaded",
-         names(kThree), "INSERT INTO USER(用户名) VALUES ('赵六')", 2, std::nullopt, false,
+         textRow(kThree), "INSERT INTO USER(用户名) VALUES ('赵六')", 2, std::nullopt, false,
          {IDCANCEL},
          {kConfirmAll}, withZhao, withZhao, 0, u""},
         {"OK with rows added meanwhile",
-         names(kThree), "INSERT INTO USER(用户名) VALUES ('赵六')", -1, u"typed", false, {IDOK},
+         textRow(kThree), "INSERT INTO USER(用户名) VALUES ('赵六')", -1, u"typed", false, {IDOK},
          {kConfirmAll, kNoUsers}, {}, {}, -1, u""},
         {"empty list: nothing opened",
          {}, "INSERT INTO USER(用户名) VALUES ('a')", -1, std::nullopt, true, {},
          {}, {u"a"}, {}, -1, u""},
         {"rows gone meanwhile",
-         names(kThree), "DELETE FROM USER", 1, std::nullopt, false, {},
+         textRow(kThree), "DELETE FROM USER", 1, std::nullopt, false, {},
          {kNoUsers}, {}, kThree, 1, kThree[1]},
         {"nulls and bytes go too",
          Row{std::u16string(u"a"), std::monostate{}, FieldBytes{0x01}}, "", 1, std::nullopt,

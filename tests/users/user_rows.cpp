@@ -7,6 +7,10 @@
 
 namespace kestrel::test {
 
+Row textRow(const std::vector<std::u16string>& texts) {
+    return Row(texts.begin(), texts.end());
+}
+
 void insertUsers(ScannerFolder& folder, const Row& names) {
     folder.exec("BEGIN");
     try {
@@ -24,7 +28,7 @@ void insertUsers(ScannerFolder& folder, const Row& names) {
 }
 
 void insertUsers(ScannerFolder& folder, const std::vector<std::u16string>& names) {
-    insertUsers(folder, Row(names.begin(), names.end()));
+    insertUsers(folder, textRow(names));
 }
 
 void setSwitchRows(ScannerFolder& folder, const Row& values) {

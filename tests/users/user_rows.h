@@ -12,6 +12,9 @@ namespace kestrel::test {
 // How a BLOB name is written in storedNames().
 inline const std::u16string kBlobMark = u"<blob>";
 
+// The texts as a row of values.
+Row textRow(const std::vector<std::u16string>& texts);
+
 // Appends one USER row per value (null, text or bytes), all in one transaction. The template
 // column gets a text of its own per row so that rows never look alike.
 void insertUsers(ScannerFolder& folder, const Row& names);
