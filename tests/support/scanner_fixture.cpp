@@ -66,9 +66,8 @@ QVariant variant(const FieldValue& value) {
 } // namespace
 
 // The program's own Linux lookup finds the database, reading XDG_DATA_DIRS.
-ScannerFixture::ScannerFixture() {
+ScannerFixture::ScannerFixture() : folder_(ScannerFolder::Lookup::Platform) {
     installLinuxServices();
-    setCommonDataFolderLookup({});
     hadDataDirs_ = qEnvironmentVariableIsSet("XDG_DATA_DIRS");
     previousDataDirs_ = qgetenv("XDG_DATA_DIRS");
     qputenv("XDG_DATA_DIRS", QFile::encodeName(folder()));

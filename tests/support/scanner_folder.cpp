@@ -69,7 +69,7 @@ StatementPtr prepareBound(sqlite3* db, std::string_view sql, const Row& binds) {
 
 } // namespace
 
-ScannerFolder::ScannerFolder() : root_(freshFolder()) {
+ScannerFolder::ScannerFolder(Lookup lookup) : lookup_(lookup), root_(freshFolder()) {
     folder_ = root_.u16string();
     path_ = databasePathIn(folder_);
     std::u16string error;
@@ -78,8 +78,10 @@ ScannerFolder::ScannerFolder() : root_(freshFolder()) {
         throw std::runtime_error("no sample database: " + toUtf8(error));
     }
     openOther();
-    const std::u16string folder = folder_;
-    setCommonDataFolderLookup([folder] { return std::optional<std::u16string>(folder); });
+    if (lookup_ == Lookup::Named) {
+        const std::u16string folder = folder_;
+        setCommonDataFolderLookup([folder] { return std::optional<std::u16string>(folder); });
+    }
 }
 
 ScannerFolder::~ScannerFolder() {
@@ -89,7 +91,8 @@ ScannerFolder::~ScannerFolder() {
         // A test that left the engine unable to close has failed already; nothing to add.
     }
     other_.reset();
-    setCommonDataFolderLookup({});
+    if (lookup_ == Lookup::Named)
+        setCommonDataFolderLookup({});
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
 }

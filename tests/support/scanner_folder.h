@@ -21,9 +21,13 @@ using Row = std::vector<FieldValue>;
 
 class ScannerFolder {
   public:
-    // Makes the folder, writes the sample database there and names the folder in the
-    // program's lookup. std::runtime_error when any of that fails.
-    ScannerFolder();
+    // How the program finds the folder: named in a lookup of the test's own in front of the
+    // platform's, or left to the platform's lookup (a test that points it there itself).
+    enum class Lookup { Named, Platform };
+
+    // Makes the folder and writes the sample database there. std::runtime_error when any of
+    // that fails.
+    explicit ScannerFolder(Lookup lookup = Lookup::Named);
     ~ScannerFolder();
     ScannerFolder(const ScannerFolder&) = delete;
     ScannerFolder& operator=(const ScannerFolder&) = delete;
@@ -50,6 +54,8 @@ class ScannerFolder {
 
   private:
     void openOther();
+
+    Lookup lookup_;
 
     std::filesystem::path root_;
     std::u16string folder_;
